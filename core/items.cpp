@@ -1,0 +1,91 @@
+// The core's own items and resource nodes, and the merge of every module's rows.
+
+#include "core/registry.h"
+#include "core/tables.h"
+
+namespace qiongli {
+namespace {
+
+// id             name        icon        effects
+constexpr ItemRow kItems[] = {
+    {.id = "wood",        .name = "木材",     .icon = "wood"},
+    {.id = "twig",        .name = "树枝",     .icon = "twig"},
+    {.id = "stone",       .name = "石料",     .icon = "rock"},
+    {.id = "flint",       .name = "燧石",     .icon = "flint"},
+    {.id = "grass",       .name = "纤维",     .icon = "grass"},
+    {.id = "berry",       .name = "浆果",     .icon = "bush",    .food = 13, .health = 1},
+    {.id = "seed",        .name = "种子",     .icon = "seed"},
+    {.id = "flower",      .name = "荧光花",   .icon = "flower"},
+    {.id = "ore",         .name = "铜矿",     .icon = "ore"},
+    {.id = "ingot",       .name = "铜锭",     .icon = "ingot"},
+    {.id = "crystal",     .name = "原晶",     .icon = "crystal"},
+    {.id = "board",       .name = "木板",     .icon = "board"},
+    {.id = "cooked",      .name = "烤浆果",   .icon = "food",    .food = 30, .health = 7},
+    {.id = "ration",      .name = "旅行口粮", .icon = "food",    .food = 48, .health = 12},
+    {.id = "axe",         .name = "石斧",     .icon = "axe",     .durability = 90},
+    {.id = "pickaxe",     .name = "石镐",     .icon = "pickaxe", .durability = 110},
+    {.id = "spear",       .name = "石矛",     .icon = "spear",   .durability = 120},
+    {.id = "copperSpear", .name = "铜矛",     .icon = "spear",   .durability = 180},
+    {.id = "torch",       .name = "火炬",     .icon = "torch"},
+    {.id = "bedroll",     .name = "草编睡袋", .icon = "bedroll"},
+};
+
+// Columns: id, name, tool, hp, seconds per hit, drop, regrow seconds, ecology.
+constexpr NodeRow kNodes[] = {
+    {.id = "tree",    .name = "青杉",       .tool = "axe",     .hp = 3, .time = 0.65, .drop = {{"wood", 4}, {"twig", 1}, {"seed", 1}}, .eco = -1.2},
+    {.id = "rock",    .name = "岩石",       .tool = "pickaxe", .hp = 3, .time = 0.65, .drop = {{"stone", 5}, {"flint", 2}},             .eco = -0.3},
+    {.id = "ore",     .name = "铜矿脉",     .tool = "pickaxe", .hp = 4, .time = 0.65, .drop = {{"ore", 5}, {"stone", 2}},               .eco = -0.8},
+    {.id = "crystal", .name = "原晶簇",     .tool = "pickaxe", .hp = 4, .time = 0.75, .drop = {{"crystal", 3}, {"stone", 1}},           .eco = -0.5},
+    {.id = "bush",    .name = "浆果丛",                        .hp = 1, .time = 0.65, .drop = {{"berry", 4}, {"seed", 1}}, .regrow = 150},
+    {.id = "grass",   .name = "长草",                          .hp = 1, .time = 0.45, .drop = {{"grass", 4}},              .regrow = 130},
+    {.id = "twig",    .name = "枯枝",                          .hp = 1, .time = 0.45, .drop = {{"twig", 3}}},
+    {.id = "flint",   .name = "散落燧石",                      .hp = 1, .time = 0.45, .drop = {{"flint", 3}, {"stone", 1}}},
+    {.id = "flower",  .name = "荧光花",                        .hp = 1, .time = 0.65, .drop = {{"flower", 3}},             .regrow = 170},
+    // The ruin gives its currencies once, with its last (only) hit.
+    {.id = "ruin",    .name = "先行者遗迹",                    .hp = 1, .time = 1.8,  .drop = {{"crystal", 2}}, .insight = 9, .resonance = 3},
+};
+
+// Markers the core declares for objects that modules place; they open panels.
+constexpr NodeRow kMarkers[] = {
+    {.id = "animal",     .name = "荒野动物"},
+    {.id = "settlement", .name = "聚落居民"},
+    {.id = "fieldsite",  .name = "荒野探索点"},
+    {.id = "lostpack",   .name = "遗落包"},
+    {.id = "encounter",  .name = "远征遭遇"},
+};
+
+ItemTable gItems;
+NodeTable gNodes;
+
+}  // namespace
+
+std::span<const ItemRow> coreItems() { return kItems; }
+std::span<const NodeRow> coreNodes() { return kNodes; }
+std::span<const NodeRow> markerNodes() { return kMarkers; }
+
+const ItemTable& ITEMS() { return gItems; }
+const NodeTable& NODES() { return gNodes; }
+
+std::string_view resourceName(std::string_view id) {
+  if (id == "insight") return "洞见";
+  if (id == "resonance") return "共鸣";
+  const ItemRow* row = gItems.find(id);
+  return row ? row->name : id;
+}
+
+void installTables() {
+  gItems.clear();
+  gNodes.clear();
+  // Items: the core, then the modules in this order.
+  gItems.add(kItems);
+  for (std::string_view name : {"expansion", "wilderness", "expedition", "odyssey", "homestead",
+                                "frontier", "symbiosis", "rural", "campLiving"})
+    if (const Module* m = findModule(name)) gItems.add(m->items);
+  // Nodes: the core, the modules, then the core's markers for module objects.
+  gNodes.add(kNodes);
+  for (std::string_view name : {"expansion", "wilderness", "expedition", "odyssey", "symbiosis"})
+    if (const Module* m = findModule(name)) gNodes.add(m->nodes);
+  gNodes.add(kMarkers);
+}
+
+}  // namespace qiongli

@@ -1,0 +1,48 @@
+// JSON in and out for the journey record.
+// Out: a streaming writer that prints numbers the way the page's own JSON does
+// (28, not 28.0; 1e+21 past 21 digits) and leaves Chinese text unescaped.
+// In: nlohmann's ordered reader, so unknown sections keep their member order.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace qiongli {
+
+using Json = nlohmann::ordered_json;
+
+// Appends a number in the shortest form that reads back to the same double,
+// laid out like JavaScript's Number#toString. NaN and infinities become null.
+void appendNumber(std::string& out, double v);
+void appendString(std::string& out, std::string_view s);
+
+class JsonOut {
+ public:
+  void beginObject() { comma(); out_ += '{'; first_ = true; }
+  void endObject() { out_ += '}'; first_ = false; }
+  void beginArray() { comma(); out_ += '['; first_ = true; }
+  void endArray() { out_ += ']'; first_ = false; }
+  void key(std::string_view k) { comma(); appendString(out_, k); out_ += ':'; first_ = true; }
+  void null() { comma(); out_ += "null"; }
+  void boolean(bool b) { comma(); out_ += b ? "true" : "false"; }
+  void number(double v) { comma(); appendNumber(out_, v); }
+  void integer(std::int64_t v) { comma(); out_ += std::to_string(v); }
+  void string(std::string_view s) { comma(); appendString(out_, s); }
+  void raw(const Json& j);
+
+  std::string& text() { return out_; }
+  std::string take() { return std::move(out_); }
+
+ private:
+  void comma() {
+    if (!first_) out_ += ',';
+    first_ = false;
+  }
+  std::string out_;
+  bool first_ = true;
+};
+
+}  // namespace qiongli

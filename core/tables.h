@@ -1,0 +1,109 @@
+// Row types of the content tables and the merged, read-only tables.
+// Each unit keeps its own rows as static constant data; installTables merges
+// them once at start-up in the game's fixed order. Lookups of unlisted ids are
+// the caller's error and return nullptr.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <initializer_list>
+#include <span>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace qiongli {
+
+struct Amount {
+  std::string_view id;
+  int count = 0;
+};
+
+// A short fixed list of amounts, written inline in a table row.
+template <std::size_t N>
+struct Amounts {
+  std::array<Amount, N> at{};
+  std::size_t n = 0;
+  constexpr Amounts() = default;
+  constexpr Amounts(std::initializer_list<Amount> list) {
+    for (const Amount& a : list) at[n++] = a;
+  }
+  constexpr const Amount* begin() const { return at.data(); }
+  constexpr const Amount* end() const { return at.data() + n; }
+  constexpr bool empty() const { return n == 0; }
+  operator std::span<const Amount>() const { return {at.data(), n}; }
+  constexpr int operator[](std::string_view id) const {
+    for (const Amount& a : *this)
+      if (a.id == id) return a.count;
+    return 0;
+  }
+};
+
+// An inventory item. Effects are what eating it does; durability marks a tool,
+// weapon or armour whose wear lives in the journey's durability map.
+struct ItemRow {
+  std::string_view id, name, icon;
+  double food = 0, health = 0, clarity = 0;
+  int durability = 0;
+  bool unique = false;
+  double satiety = 0;  // homestead satiety set on eating; 0 = none
+  bool warmth = false;  // eating moves the felt temperature halfway to 25
+  constexpr bool edible() const { return food > 0 || health > 0; }
+};
+
+// A kind of object on a map. time 0 and no drop: an object that opens a panel.
+struct NodeRow {
+  std::string_view id, name;
+  std::string_view tool;  // axe, pickaxe or rod; empty = bare hands
+  int hp = 1;
+  double time = 0;        // seconds per hit
+  Amounts<3> drop;        // given by the last hit
+  double regrow = 0;      // seconds until it returns; 0 = never
+  double eco = 0;         // ecology change when depleted
+  int level = 1;          // lowest tier that may gather it
+  double insight = 0, resonance = 0;
+};
+
+template <class Row>
+class Table {
+ public:
+  void add(std::span<const Row> rows) {
+    for (const Row& r : rows) {
+      index_.emplace(r.id, rows_.size());
+      rows_.push_back(&r);
+    }
+  }
+  const Row* find(std::string_view id) const {
+    auto it = index_.find(id);
+    return it == index_.end() ? nullptr : rows_[it->second];
+  }
+  bool contains(std::string_view id) const { return index_.count(id) != 0; }
+  std::size_t size() const { return rows_.size(); }
+  auto begin() const { return rows_.begin(); }
+  auto end() const { return rows_.end(); }
+  void clear() { rows_.clear(); index_.clear(); }
+
+ private:
+  std::vector<const Row*> rows_;
+  std::unordered_map<std::string_view, std::size_t> index_;
+};
+
+using ItemTable = Table<ItemRow>;
+using NodeTable = Table<NodeRow>;
+
+// The merged tables (read-only after installTables).
+const ItemTable& ITEMS();
+const NodeTable& NODES();
+
+// Display name of a resource: an item's name, or 洞见 / 共鸣 for the currencies.
+std::string_view resourceName(std::string_view id);
+
+// Merges the core rows and the rows of every registered module, once.
+void installTables();
+
+// The core's own rows.
+std::span<const ItemRow> coreItems();
+std::span<const NodeRow> coreNodes();
+std::span<const NodeRow> markerNodes();
+
+}  // namespace qiongli

@@ -1,0 +1,140 @@
+#include "core/world.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qiongli {
+
+bool isLand(double x, double y) {
+  double u = (x - 1800) / 1510;
+  double w = (y - 1390) / 1100;
+  double a = std::atan2(w, u);
+  double r = 1 + 0.055 * std::sin(5 * a) + 0.025 * std::sin(9 * a);
+  return u * u + w * w < r * r && 80 < x && x < 3520 && 80 < y && y < 2720;
+}
+
+const Region& regionAt(double x, double y) {
+  static constexpr Region highland{"highland", "星陨高地", "#769894"};
+  static constexpr Region ridge{"ridge", "铜脊丘陵", "#a49c78"};
+  static constexpr Region meadow{"meadow", "荧光草甸", "#809771"};
+  static constexpr Region forest{"forest", "青杉密林", "#4e7762"};
+  static constexpr Region bay{"bay", "苔湾", "#739578"};
+  if (x > 2450 && y < 1050) return highland;
+  if (x > 1900 && y < 1680) return ridge;
+  if (y > 1850) return meadow;
+  if (x < 1350 && y < 1380) return forest;
+  return bay;
+}
+
+bool walkable(const GameState& state, double x, double y) {
+  if (!isLand(x, y)) return false;
+  // The highland barrier opens at tier 2, and only exists on the home island.
+  if (inHome(state) && state.level < 2 && regionAt(x, y).id == "highland") return false;
+  return true;
+}
+
+double nextRandom(GameState& state) {
+  std::uint32_t x = state.rng;
+  x ^= x << 13;
+  x ^= x >> 17;
+  x ^= x << 5;
+  state.rng = x;
+  return x / 4294967296.0;
+}
+
+std::int64_t day(const GameState& state) {
+  return static_cast<std::int64_t>(std::floor(state.time / world::dayLength)) + 1;
+}
+
+std::string currentRealm(const GameState& state) {
+  // Until the expedition module reads its own section, look at the saved form.
+  if (const Json* raw = state.expedition.raw()) {
+    auto it = raw->find("current");
+    if (it != raw->end() && it->is_string()) return it->get<std::string>();
+  }
+  return "home";
+}
+
+bool inHome(const GameState& state) { return currentRealm(state) == "home"; }
+
+double maxHealth(const GameState& state) {
+  return state.level <= 1 ? 100 : 100 + 10 * static_cast<double>(state.level);
+}
+
+void revealAround(GameState& state) {
+  int cx = static_cast<int>(std::floor(state.player.x / world::fogCell));
+  int cy = static_cast<int>(std::floor(state.player.y / world::fogCell));
+  for (int i = cx - 2; i <= cx + 2; ++i) {
+    if (i < 0 || i >= world::fogColumns) continue;
+    for (int j = cy - 2; j <= cy + 2; ++j) {
+      if (j < 0 || j >= world::fogRows) continue;
+      std::string key = std::to_string(i) + "," + std::to_string(j);
+      if (!contains(state.explored, key)) state.explored.push_back(std::move(key));
+    }
+  }
+}
+
+void say(GameState& state, std::string text, bool toJournal) {
+  if (toJournal) {
+    state.journal.insert(state.journal.begin(), JournalEntry{day(state), text});
+    if (state.journal.size() > world::journalLimit) state.journal.resize(world::journalLimit);
+  }
+  state.messageSeq += 1;
+  state.message = Message{state.messageSeq, std::move(text)};
+}
+
+ActionResult fail(GameState& state, std::string reason) {
+  say(state, reason);
+  ActionResult r;
+  r.ok = false;
+  r.reason = std::move(reason);
+  return r;
+}
+
+double amount(const GameState& state, std::string_view id) {
+  if (id == "insight") return state.insight;
+  if (id == "resonance") return state.resonance;
+  return static_cast<double>(state.inventory.get(id));
+}
+
+bool canPay(const GameState& state, std::span<const Amount> cost) {
+  return std::all_of(cost.begin(), cost.end(),
+                     [&](const Amount& a) { return a.count <= amount(state, a.id); });
+}
+
+void spend(GameState& state, std::span<const Amount> cost) {
+  for (const Amount& a : cost) {
+    if (a.id == "insight") state.insight -= a.count;
+    else if (a.id == "resonance") state.resonance -= a.count;
+    else state.inventory[a.id] -= a.count;
+  }
+}
+
+namespace {
+void addCapped(GameState& state, std::string_view id, std::int64_t count) {
+  std::int64_t& have = state.inventory[id];
+  have = std::min(world::stackLimit, have + count);
+}
+}  // namespace
+
+void give(GameState& state, std::span<const Amount> bag) {
+  for (const Amount& a : bag) addCapped(state, a.id, a.count);
+}
+
+void give(GameState& state, const ItemBag& bag) {
+  for (const auto& [id, count] : bag) addCapped(state, id, count);
+}
+
+void discover(GameState& state, std::string_view key, double insight) {
+  if (contains(state.discoveries, key)) return;
+  state.discoveries.emplace_back(key);
+  state.insight += insight;
+}
+
+double distance(double ax, double ay, double bx, double by) { return std::hypot(ax - bx, ay - by); }
+
+bool contains(const std::vector<std::string>& list, std::string_view value) {
+  return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+}  // namespace qiongli

@@ -1,0 +1,59 @@
+// The fixed geometry of every map and the small shared operations on a journey.
+#pragma once
+
+#include "core/state.h"
+#include "core/tables.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace qiongli {
+
+namespace world {
+inline constexpr double width = 3600;
+inline constexpr double height = 2800;
+inline constexpr Point spawn{1260, 1640};
+inline constexpr double dayLength = 300;
+inline constexpr int version = 9;
+inline constexpr double fogCell = 160;
+inline constexpr int fogColumns = 23;
+inline constexpr int fogRows = 18;
+inline constexpr int journalLimit = 80;
+inline constexpr std::int64_t stackLimit = 9999;
+}  // namespace world
+
+struct Region {
+  std::string_view id, name, color;
+};
+
+bool isLand(double x, double y);
+const Region& regionAt(double x, double y);
+bool walkable(const GameState& state, double x, double y);
+
+// One draw of the world generator (xorshift32 kept in state.rng), in [0, 1).
+double nextRandom(GameState& state);
+
+std::int64_t day(const GameState& state);
+// The id of the map the player is on ("home" when no expedition section exists).
+std::string currentRealm(const GameState& state);
+bool inHome(const GameState& state);
+double maxHealth(const GameState& state);
+
+void revealAround(GameState& state);
+void say(GameState& state, std::string text, bool toJournal = false);
+ActionResult fail(GameState& state, std::string reason);
+
+// The player's own count of an item, or insight / resonance for those ids.
+double amount(const GameState& state, std::string_view id);
+bool canPay(const GameState& state, std::span<const Amount> cost);
+void spend(GameState& state, std::span<const Amount> cost);
+// Adds to the inventory, each count capped at 9999.
+void give(GameState& state, std::span<const Amount> bag);
+void give(GameState& state, const ItemBag& bag);
+void discover(GameState& state, std::string_view key, double insight = 3);
+
+double distance(double ax, double ay, double bx, double by);
+bool contains(const std::vector<std::string>& list, std::string_view value);
+
+}  // namespace qiongli

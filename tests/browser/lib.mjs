@@ -1,0 +1,55 @@
+// Shared set-up for the browser tests: the page served from build/web and a
+// headless Chromium driven by playwright-core.
+import { chromium } from 'playwright-core';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { startServer } from '../../tools/serve.mjs';
+
+export const WEB = process.env.QIONGLI_WEB || 'build/web';
+
+export async function openGame({ width = 1280, height = 820 } = {}) {
+  const server = await startServer(WEB);
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'qiongli-chromium-'));
+  // A fresh profile every time, so no test sees another's local storage.
+  const browser = await chromium.launchPersistentContext(profile, {
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    viewport: { width, height },
+    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking',
+      '--disable-component-update', '--no-first-run'],
+  });
+  const page = browser.pages()[0] || (await browser.newPage());
+  const problems = [];
+  page.on('console', (msg) => {
+    if (msg.type() === 'error') problems.push('console error: ' + msg.text());
+  });
+  page.on('pageerror', (err) => problems.push('page error: ' + err.message));
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const close = async () => {
+    await browser.close();
+    server.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  };
+  return { page, url, problems, close };
+}
+
+// Runs named test functions one after another and exits non-zero on a failure.
+export async function run(tests) {
+  let failed = 0;
+  for (const [name, fn] of Object.entries(tests)) {
+    const started = Date.now();
+    try {
+      await fn();
+      console.log(`ok   ${name} (${Date.now() - started} ms)`);
+    } catch (err) {
+      failed++;
+      console.log(`FAIL ${name}\n${err && err.stack ? err.stack : err}`);
+    }
+  }
+  process.exit(failed ? 1 : 0);
+}
+
+export function assert(cond, message) {
+  if (!cond) throw new Error(message);
+}

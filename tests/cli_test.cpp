@@ -1,0 +1,64 @@
+// The command-line tool, called as a script would.
+
+#include "core/journey.h"
+#include "persist/save.h"
+#include "tools/cli/commands.h"
+#include "ui/install.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace qiongli {
+namespace {
+
+struct CliRun {
+  int code;
+  std::string out, err;
+};
+
+CliRun cli(std::vector<std::string> args) {
+  std::ostringstream out, err;
+  int code = cli::run(args, out, err);
+  return {code, out.str(), err.str()};
+}
+
+TEST(Cli, NewDefaultsToTheFormsChoices) {
+  installGame();
+  CliRun r = cli({"new"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, serializeState(newOdysseyJourney(20261022, "explore")) + "\n");
+}
+
+TEST(Cli, NewWithChoices) {
+  installGame();
+  CliRun r = cli({"new", "--seed", "42", "--mode", "survival", "--campaign", "classic"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, serializeState(newJourney(42, "survival")) + "\n");
+  EXPECT_EQ(cli({"new", "--seed", "4294967295"}).code, 0);
+}
+
+TEST(Cli, BadArgumentsExitTwo) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"fly"},
+      {"new", "--seed", "0"},
+      {"new", "--seed", "4294967296"},
+      {"new", "--seed", "-1"},
+      {"new", "--seed", "12a"},
+      {"new", "--seed", ""},
+      {"new", "--seed"},
+      {"new", "--mode", "hard"},
+      {"new", "--campaign", "odyssey", "--campaign", "classic"},
+      {"new", "--colour", "red"},
+  };
+  for (const auto& args : cases) {
+    CliRun r = cli(args);
+    EXPECT_EQ(r.code, 2) << ::testing::PrintToString(args);
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_NE(r.err.find("qiongli-cli: "), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace qiongli

@@ -1,0 +1,213 @@
+// The island, its regions, the generator and a new journey.
+
+#include "core/journey.h"
+#include "core/world.h"
+#include "persist/save.h"
+#include "ui/install.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+namespace qiongli {
+namespace {
+
+class World : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { installGame(); }
+};
+
+TEST_F(World, XorshiftFirstDrawFromOne) {
+  GameState s;
+  s.rng = 1;
+  EXPECT_DOUBLE_EQ(nextRandom(s), 270369 / 4294967296.0);
+  EXPECT_EQ(s.rng, 270369u);
+}
+
+TEST_F(World, SeedZeroStaysZero) {
+  GameState s;
+  s.rng = 0;
+  EXPECT_EQ(nextRandom(s), 0);
+  EXPECT_EQ(s.rng, 0u);
+}
+
+TEST_F(World, RegionsInOrder) {
+  struct Case { double x, y; const char* id; };
+  // Boundaries are strict; the first matching rule wins.
+  const Case cases[] = {
+      {2500, 1000, "highland"}, {2450, 1000, "ridge"},  {2500, 1050, "ridge"},
+      {2000, 1600, "ridge"},    {1900, 1600, "bay"},     {2000, 1900, "meadow"},
+      {1000, 1851, "meadow"},   {1000, 1850, "bay"},     {1000, 1000, "forest"},
+      {1350, 1000, "bay"},      {1000, 1380, "bay"},     {1260, 1640, "bay"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(regionAt(c.x, c.y).id, c.id) << c.x << "," << c.y;
+  EXPECT_EQ(regionAt(1000, 1000).name, "青杉密林");
+  EXPECT_EQ(regionAt(2500, 500).color, "#769894");
+}
+
+TEST_F(World, IslandOutline) {
+  EXPECT_TRUE(isLand(1800, 1390));
+  EXPECT_TRUE(isLand(world::spawn.x, world::spawn.y));
+  EXPECT_FALSE(isLand(100, 100));
+  EXPECT_FALSE(isLand(1800, 100));
+  EXPECT_FALSE(isLand(3550, 1390));  // inside the ellipse's reach but past the east margin
+}
+
+TEST_F(World, HighlandBarrierOpensAtTierTwo) {
+  GameState s = newJourney(7);
+  const double hx = 2800, hy = 800;
+  ASSERT_TRUE(isLand(hx, hy));
+  ASSERT_EQ(regionAt(hx, hy).id, "highland");
+  EXPECT_FALSE(walkable(s, hx, hy));
+  s.level = 2;
+  EXPECT_TRUE(walkable(s, hx, hy));
+  s.level = 1;
+  Json away = {{"current", "verdant"}};
+  s.expedition.readFrom(away);
+  EXPECT_TRUE(walkable(s, hx, hy)) << "the barrier exists only on the home island";
+  EXPECT_FALSE(walkable(s, 40, 40)) << "the sea is never walkable";
+}
+
+TEST_F(World, SameSeedSameWorld) {
+  for (std::uint32_t seed : {1u, 20261022u, 4294967295u}) {
+    EXPECT_EQ(serializeState(newJourney(seed)), serializeState(newJourney(seed)));
+    EXPECT_EQ(serializeState(newOdysseyJourney(seed)), serializeState(newOdysseyJourney(seed)));
+  }
+  EXPECT_NE(serializeState(newJourney(1)), serializeState(newJourney(2)));
+}
+
+TEST_F(World, GeneratedNodesKeepTheirRules) {
+  for (std::uint32_t seed : {1u, 99u, 20261022u, 3000000000u}) {
+    GameState s = newJourney(seed);
+    std::set<std::string> ids;
+    for (std::size_t i = 0; i < s.nodes.size(); ++i) {
+      const MapNode& n = s.nodes[i];
+      SCOPED_TRACE(n.id + " " + n.type);
+      EXPECT_TRUE(ids.insert(n.id).second);
+      EXPECT_TRUE(isLand(n.x, n.y));
+      ASSERT_NE(NODES().find(n.type), nullptr);
+      EXPECT_EQ(n.hp, NODES().find(n.type)->hp);
+      EXPECT_TRUE(n.available);
+      if (i < 12 || n.type == "ruin") continue;  // fixed places
+      EXPECT_GE(distance(n.x, n.y, world::spawn.x, world::spawn.y), 220);
+      for (std::size_t j = 0; j < i; ++j)
+        EXPECT_GE(distance(n.x, n.y, s.nodes[j].x, s.nodes[j].y), 55) << "too close to " << s.nodes[j].id;
+      const std::string region(regionAt(n.x, n.y).id);
+      if (n.type == "tree") {
+        EXPECT_TRUE(n.x < 2300 && region != "ridge");
+      }
+      if (n.type == "ore") {
+        EXPECT_TRUE(n.x > 1850 && n.y < 1750);
+      }
+      if (n.type == "crystal") {
+        EXPECT_GT(n.x, 1900);
+      }
+      if (n.type == "bush") {
+        EXPECT_GT(n.y, 1000);
+      }
+      if (n.type == "twig") {
+        EXPECT_LT(n.x, 2450);
+      }
+      if (n.type == "flower") {
+        EXPECT_GT(n.y, 1650);
+      }
+    }
+  }
+}
+
+TEST_F(World, NewJourneyRecord) {
+  GameState s = newJourney(20261022);
+  EXPECT_EQ(s.version, 9);
+  EXPECT_EQ(s.rng == s.seed, false) << "generation advances the generator";
+  EXPECT_EQ(s.time, 28);
+  EXPECT_EQ(s.player.x, 1260);
+  EXPECT_EQ(s.player.y, 1640);
+  EXPECT_EQ(s.player.hp, 100);
+  EXPECT_EQ(s.inventory.get("berry"), 2);
+  EXPECT_EQ(s.inventory.get("grass"), 2);
+  ASSERT_EQ(s.journal.size(), 1u);
+  EXPECT_EQ(s.journal[0].text, "你在苔湾醒来。远处的古老信标仍然沉默。");
+  // Starter nodes at their offsets, ids by position, then the ruins last.
+  EXPECT_EQ(s.nodes[0].id, "n0");
+  EXPECT_EQ(s.nodes[0].type, "twig");
+  EXPECT_EQ(s.nodes[0].x, 1195);
+  EXPECT_EQ(s.nodes[11].type, "flower");
+  EXPECT_EQ(s.nodes[11].y, 1850);
+  ASSERT_GE(s.nodes.size(), 16u);
+  const MapNode& lastRuin = s.nodes.back();
+  EXPECT_EQ(lastRuin.type, "ruin");
+  EXPECT_EQ(lastRuin.x, 2850);
+  EXPECT_EQ(lastRuin.id, "n" + std::to_string(s.nodes.size() - 1));
+}
+
+TEST_F(World, FogRevealStaysInGridAndListsOnce) {
+  GameState s = newJourney(5);
+  EXPECT_EQ(s.explored.size(), 25u);
+  struct Spot { double x, y; std::size_t cells; };
+  const Spot spots[] = {{10, 10, 9}, {3599, 1390, 15}, {1260, 1640, 25}};
+  for (const Spot& p : spots) {
+    GameState t = s;
+    t.explored.clear();
+    t.player.x = p.x;
+    t.player.y = p.y;
+    revealAround(t);
+    revealAround(t);
+    EXPECT_EQ(t.explored.size(), p.cells) << p.x << "," << p.y;
+    for (const std::string& key : t.explored) {
+      int i = std::stoi(key.substr(0, key.find(',')));
+      int j = std::stoi(key.substr(key.find(',') + 1));
+      EXPECT_TRUE(i >= 0 && i < 23 && j >= 0 && j < 18) << key;
+    }
+  }
+}
+
+TEST_F(World, JournalKeepsEighty) {
+  GameState s = newJourney(5);
+  for (int i = 0; i < 100; ++i) say(s, "第" + std::to_string(i) + "条", true);
+  ASSERT_EQ(s.journal.size(), 80u);
+  EXPECT_EQ(s.journal.front().text, "第99条");
+  EXPECT_EQ(s.journal.back().text, "第20条");
+  EXPECT_EQ(s.messageSeq, 100);
+  EXPECT_EQ(s.message->id, 100);
+}
+
+TEST_F(World, SayAndFail) {
+  GameState s = newJourney(5);
+  ActionResult r = fail(s, "请走近再建造");
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.reason, "请走近再建造");
+  EXPECT_EQ(s.message->text, "请走近再建造");
+  EXPECT_EQ(s.journal.size(), 1u) << "a refusal is not journalled";
+}
+
+TEST_F(World, PayingAndGiving) {
+  GameState s = newJourney(5);
+  s.insight = 10;
+  const Amount cost[] = {{"berry", 2}, {"insight", 4}};
+  EXPECT_TRUE(canPay(s, cost));
+  spend(s, cost);
+  EXPECT_EQ(amount(s, "berry"), 0);
+  EXPECT_EQ(amount(s, "insight"), 6);
+  EXPECT_FALSE(canPay(s, cost));
+  s.inventory["wood"] = 9995;
+  const Amount drop[] = {{"wood", 10}, {"seed", 1}};
+  give(s, drop);
+  EXPECT_EQ(amount(s, "wood"), 9999);
+  EXPECT_EQ(amount(s, "seed"), 1);
+  discover(s, "node:tree");
+  discover(s, "node:tree");
+  EXPECT_EQ(s.insight, 9);
+}
+
+TEST_F(World, MaxHealthByTier) {
+  GameState s;
+  const std::pair<int, double> cases[] = {{1, 100}, {2, 120}, {5, 150}, {9, 190}};
+  for (auto [level, hp] : cases) {
+    s.level = level;
+    EXPECT_EQ(maxHealth(s), hp);
+  }
+}
+
+}  // namespace
+}  // namespace qiongli
