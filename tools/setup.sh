@@ -4,13 +4,16 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake g++ make emscripten nodejs npm libgtest-dev libbenchmark-dev
+packages=(cmake g++ make emscripten libgtest-dev libbenchmark-dev
   nlohmann-json3-dev libbrotli-dev brotli libwebkit2gtk-4.1-dev xvfb xauth chromium
   fonts-noto-cjk)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
+# Node and npm may come from elsewhere than Debian; take Debian's only when absent.
+command -v node >/dev/null || missing+=(nodejs)
+command -v npm >/dev/null || missing+=(npm)
 if ((${#missing[@]})); then
   echo "installing: ${missing[*]}"
   sudo=""
