@@ -1,50 +1,58 @@
 #include "tools/cli/commands.h"
 
-#include "core/journey.h"
-#include "persist/save.h"
 #include "ui/install.h"
 
 #include <charconv>
-#include <functional>
-#include <map>
-#include <optional>
 #include <ostream>
 
 namespace qiongli::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "用法 / usage:\n"
+    "usage:\n"
     "  qiongli-cli new [--seed N] [--mode explore|survival] [--campaign odyssey|classic]\n"
     "      prints a new journey's save text\n";
 
-struct Failure {
-  std::string message;
+struct Entry {
+  const char* name;
+  Command run;
+};
+constexpr Entry kCommands[] = {
+    {"new", cmdNew},
 };
 
-// Reads "--name value" pairs; each known flag at most once.
-class Flags {
- public:
-  Flags(const std::vector<std::string>& args, std::size_t from, std::initializer_list<const char*> known) {
-    for (std::size_t i = from; i < args.size(); ++i) {
-      const std::string& a = args[i];
-      bool isKnown = false;
-      for (const char* k : known) isKnown = isKnown || a == k;
-      if (!isKnown) throw Failure{"unknown argument: " + a};
-      if (values_.count(a)) throw Failure{"argument given twice: " + a};
-      if (i + 1 >= args.size()) throw Failure{"missing value after " + a};
-      values_[a] = args[++i];
+}  // namespace
+
+Flags::Flags(const std::vector<std::string>& args, std::size_t from, std::initializer_list<const char*> valued,
+             std::initializer_list<const char*> switches) {
+  auto listed = [](std::initializer_list<const char*> list, const std::string& a) {
+    for (const char* k : list)
+      if (a == k) return true;
+    return false;
+  };
+  for (std::size_t i = from; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a.rfind("--", 0) != 0) {
+      rest_.push_back(a);
+      continue;
     }
+    bool isValued = listed(valued, a);
+    if (!isValued && !listed(switches, a)) throw Failure{"unknown argument: " + a};
+    if (values_.count(a)) throw Failure{"argument given twice: " + a};
+    if (!isValued) {
+      values_[a] = "";
+      continue;
+    }
+    if (i + 1 >= args.size()) throw Failure{"missing value after " + a};
+    values_[a] = args[++i];
   }
-  std::optional<std::string> get(const std::string& name) const {
-    auto it = values_.find(name);
-    if (it == values_.end()) return std::nullopt;
-    return it->second;
-  }
+}
 
- private:
-  std::map<std::string, std::string> values_;
-};
+std::optional<std::string> Flags::get(const std::string& name) const {
+  auto it = values_.find(name);
+  if (it == values_.end()) return std::nullopt;
+  return it->second;
+}
 
 std::uint32_t parseSeed(const std::string& text) {
   std::uint64_t v = 0;
@@ -62,31 +70,17 @@ std::string oneOf(const std::optional<std::string>& v, const char* fallback, con
   throw Failure{std::string("bad value for ") + flag + ": " + *v};
 }
 
-int cmdNew(const std::vector<std::string>& args, std::ostream& out) {
-  Flags flags(args, 1, {"--seed", "--mode", "--campaign"});
-  std::uint32_t seed = flags.get("--seed") ? parseSeed(*flags.get("--seed")) : kDefaultSeed;
-  std::string mode = oneOf(flags.get("--mode"), "explore", "--mode", {"explore", "survival"});
-  std::string campaign = oneOf(flags.get("--campaign"), "odyssey", "--campaign", {"odyssey", "classic"});
-  GameState s = campaign == "odyssey" ? newOdysseyJourney(seed, mode) : newJourney(seed, mode);
-  out << serializeState(s) << '\n';
-  return 0;
-}
-
-}  // namespace
-
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   installGame();
-  static const std::map<std::string, std::function<int(const std::vector<std::string>&, std::ostream&)>>
-      commands = {{"new", cmdNew}};
   try {
     if (args.empty()) throw Failure{"no command given"};
     if (args[0] == "--help" || args[0] == "help") {
       out << kUsage;
       return 0;
     }
-    auto it = commands.find(args[0]);
-    if (it == commands.end()) throw Failure{"unknown command: " + args[0]};
-    return it->second(args, out);
+    for (const Entry& c : kCommands)
+      if (args[0] == c.name) return c.run(args, out, err);
+    throw Failure{"unknown command: " + args[0]};
   } catch (const Failure& f) {
     err << "qiongli-cli: " << f.message << '\n' << kUsage;
     return 2;

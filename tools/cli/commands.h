@@ -1,7 +1,11 @@
 // The command-line tool: headless access to journeys for scripts and checks.
+// Each command lives in its own file (cmd_*.cpp) and is listed once in
+// commands.cpp.
 #pragma once
 
 #include <iosfwd>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,5 +13,33 @@ namespace qiongli::cli {
 
 // Exit codes: 0 done, 1 a check refused, 2 bad arguments.
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// A bad argument: the message goes to stderr and the tool exits with 2.
+struct Failure {
+  std::string message;
+};
+
+// Reads "--name value" pairs and bare "--switch" flags; each at most once.
+class Flags {
+ public:
+  Flags(const std::vector<std::string>& args, std::size_t from, std::initializer_list<const char*> valued,
+        std::initializer_list<const char*> switches = {});
+  std::optional<std::string> get(const std::string& name) const;
+  bool has(const std::string& name) const { return values_.count(name) != 0; }
+  // Arguments that are not flags, in order (only when the command allows them).
+  const std::vector<std::string>& rest() const { return rest_; }
+
+ private:
+  std::map<std::string, std::string> values_;
+  std::vector<std::string> rest_;
+};
+
+std::uint32_t parseSeed(const std::string& text);
+std::string oneOf(const std::optional<std::string>& value, const char* fallback, const char* flag,
+                  std::initializer_list<const char*> allowed);
+
+using Command = int (*)(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+int cmdNew(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace qiongli::cli
