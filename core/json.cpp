@@ -22,8 +22,10 @@ void appendNumber(std::string& out, double v) {
   }
   // Shortest of 15, 16 or 17 significant digits that reads back exactly.
   // (Both compilers' libraries must give the same text, so no to_chars here.)
+  // Subnormals carry fewer digits, so they may read back from even fewer.
   char buf[40];
-  for (int precision = 15; precision <= 17; ++precision) {
+  const int first = std::fabs(v) < 2.2250738585072014e-308 ? 1 : 15;
+  for (int precision = first; precision <= 17; ++precision) {
     std::snprintf(buf, sizeof buf, "%.*e", precision - 1, v);
     if (std::strtod(buf, nullptr) == v) break;
   }

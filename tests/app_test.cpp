@@ -30,7 +30,7 @@ TEST(DrawList, InternsTextsOncePerPage) {
   list.fillStyle("#365956");
   list.fillStyle("#365956");
   list.fillText("苔湾", 1, 2);
-  EXPECT_EQ(list.freshTexts(), std::string("#365956\0苔湾\0", 18));
+  EXPECT_EQ(list.freshTexts(), std::string("#365956\0苔湾\0", 15));
   list.begin();
   list.fillStyle("#365956");
   EXPECT_TRUE(list.freshTexts().empty()) << "known texts are not sent again";
