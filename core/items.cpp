@@ -1,4 +1,5 @@
-// The core's own items and resource nodes, and the merge of every module's rows.
+// The core's own items and resource nodes, and the merge of every module's rows
+// (items, nodes, recipes, building types and techs).
 
 #include "core/registry.h"
 #include "core/tables.h"
@@ -56,6 +57,16 @@ constexpr NodeRow kMarkers[] = {
 
 ItemTable gItems;
 NodeTable gNodes;
+RecipeTable gRecipes;
+BuildingTable gBuildings;
+std::vector<BuildingName> gBuildingNameRows;
+BuildingNameTable gBuildingNames;
+TechTable gTechs;
+
+// Recipes and buildings: the core, then the modules in this order.
+constexpr std::string_view kRecipeOrder[] = {"rural",      "robotics",  "expansion", "wilderness", "expedition",
+                                             "homestead",  "frontier",  "odyssey",   "symbiosis"};
+constexpr std::string_view kTechOrder[] = {"expansion", "odyssey", "robotics", "rural"};
 
 }  // namespace
 
@@ -65,6 +76,16 @@ std::span<const NodeRow> markerNodes() { return kMarkers; }
 
 const ItemTable& ITEMS() { return gItems; }
 const NodeTable& NODES() { return gNodes; }
+const RecipeTable& RECIPES() { return gRecipes; }
+const BuildingTable& BUILDINGS() { return gBuildings; }
+const BuildingNameTable& BUILDING_NAMES() { return gBuildingNames; }
+const TechTable& TECHS() { return gTechs; }
+
+const RecipeRow* recipeForBuilding(std::string_view type) {
+  for (const RecipeRow* r : gRecipes)
+    if (r->building == type) return r;
+  return nullptr;
+}
 
 std::string_view resourceName(std::string_view id) {
   if (id == "insight") return "洞见";
@@ -86,6 +107,27 @@ void installTables() {
   for (std::string_view name : {"expansion", "wilderness", "expedition", "odyssey", "symbiosis"})
     if (const Module* m = findModule(name)) gNodes.add(m->nodes);
   gNodes.add(kMarkers);
+
+  gRecipes.clear();
+  gBuildings.clear();
+  gTechs.clear();
+  gRecipes.add(coreRecipes());
+  gBuildings.add(coreBuildings());
+  for (std::string_view name : kRecipeOrder)
+    if (const Module* m = findModule(name)) {
+      gRecipes.add(m->recipes);
+      gBuildings.add(m->buildings);
+    }
+  gTechs.add(coreTechs());
+  for (std::string_view name : kTechOrder)
+    if (const Module* m = findModule(name)) gTechs.add(m->techs);
+
+  // Building names come from the building recipes, in list order.
+  gBuildingNames.clear();
+  gBuildingNameRows.clear();
+  for (const RecipeRow* r : gRecipes)
+    if (!r->building.empty()) gBuildingNameRows.push_back({r->building, r->name});
+  gBuildingNames.add(gBuildingNameRows);
 }
 
 }  // namespace qiongli

@@ -20,45 +20,31 @@ void appendNumber(std::string& out, double v) {
     out += std::to_string(static_cast<std::int64_t>(v));
     return;
   }
-  // Shortest of 15, 16 or 17 significant digits that reads back exactly.
-  // (Both compilers' libraries must give the same text, so no to_chars here.)
-  // Subnormals carry fewer digits, so they may read back from even fewer.
-  char buf[40];
-  const int first = std::fabs(v) < 2.2250738585072014e-308 ? 1 : 15;
-  for (int precision = first; precision <= 17; ++precision) {
-    std::snprintf(buf, sizeof buf, "%.*e", precision - 1, v);
-    if (std::strtod(buf, nullptr) == v) break;
-  }
-  // buf holds [-]d.ddde±XX: take the digits without trailing zeros and the
-  // decimal exponent n, where v = 0.digits × 10^n.
-  std::string_view s(buf);
-  bool negative = s.front() == '-';
-  if (negative) s.remove_prefix(1);
-  auto e = s.find('e');
-  std::string digits;
-  for (char c : s.substr(0, e))
-    if (c != '.') digits += c;
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-  int exp10 = std::atoi(std::string(s.substr(e + 1)).c_str());
-  int k = static_cast<int>(digits.size());
-  int n = exp10 + 1;
+  // The reader's own shortest-digits routine (Grisu2): the same text from both
+  // compilers, and far quicker than trying printf precisions.
+  bool negative = v < 0;
+  char buf[32];
+  int k = 0, exp10 = 0;
+  nlohmann::detail::dtoa_impl::grisu2(buf, k, exp10, std::fabs(v));
+  std::string_view digits(buf, k);
+  int n = exp10 + k;  // v = 0.digits × 10^n
   if (negative) out += '-';
   if (k <= n && n <= 21) {
-    out += digits;
+    out.append(digits);
     out.append(n - k, '0');
   } else if (0 < n && n <= 21) {
-    out.append(digits, 0, n);
+    out.append(digits.substr(0, n));
     out += '.';
-    out.append(digits, n);
+    out.append(digits.substr(n));
   } else if (-6 < n && n <= 0) {
     out += "0.";
     out.append(-n, '0');
-    out += digits;
+    out.append(digits);
   } else {
     out += digits[0];
     if (k > 1) {
       out += '.';
-      out.append(digits, 1);
+      out.append(digits.substr(1));
     }
     out += 'e';
     out += n - 1 >= 0 ? '+' : '-';

@@ -10,10 +10,12 @@ namespace qiongli {
 void registerExpansion();
 void registerWilderness();
 void registerExpedition();
+void registerLiving();
 
 inline void registerCoreModules() {
   registerExpansion();
   registerWilderness();
+  registerLiving();
   registerExpedition();
 }
 

@@ -23,6 +23,14 @@ const Module* findModule(std::string_view name) {
   return nullptr;
 }
 
-void clearModules() { modules().clear(); }
+void clearModules() {
+  modules().clear();
+  queries() = {};
+}
+
+SectionQueries& queries() {
+  static SectionQueries q;
+  return q;
+}
 
 }  // namespace qiongli

@@ -64,6 +64,69 @@ struct NodeRow {
   double insight = 0, resonance = 0;
 };
 
+// A short fixed list of ids (a tech's prerequisites).
+template <std::size_t N>
+struct Ids {
+  std::array<std::string_view, N> at{};
+  std::size_t n = 0;
+  constexpr Ids() = default;
+  constexpr Ids(std::initializer_list<std::string_view> list) {
+    for (std::string_view id : list) at[n++] = id;
+  }
+  constexpr const std::string_view* begin() const { return at.data(); }
+  constexpr const std::string_view* end() const { return at.data() + n; }
+  constexpr bool empty() const { return n == 0; }
+};
+
+// Something the player makes: exactly one of `item` (made `count` at a time)
+// or `building` (placed; its id equals the recipe id).
+struct RecipeRow {
+  std::string_view id, name;
+  std::string_view category;  // crafting tab: tools, survival, materials, camp, advanced, weapons
+  Amounts<4> cost;            // may name insight and resonance
+  std::string_view item, building;
+  int count = 1;
+  std::string_view tech;      // must be researched first
+  std::string_view station;   // must be near: "campfire" (burning) or "furnace"
+  int level = 1;              // lowest tier
+  bool contract = false;      // needs the first homestead contract delivered
+  std::string_view desc;
+};
+
+// What a building type does beyond its recipe. Every building recipe has one
+// row, merged in recipe order.
+enum class Transfer { none, both, takeOnly };
+struct BuildingRow {
+  std::string_view id;
+  double size = 118;                 // drawn size in world units
+  double light = 0;                  // light radius (a campfire while burning, the beacon once lit)
+  bool inventory = false;            // holds an ItemBag from the day it is built
+  bool storage = false;              // its items count as the player's stock for crafting nearby
+  Transfer transfer = Transfer::none;  // the chest panel: store and take, or take only
+  std::string_view nearNode;         // placement needs a node of this type within nearRadius
+  double nearRadius = 0;
+  std::string_view nearText;
+  std::string_view onePerMap;        // refusal for a second one on the same map
+  std::string_view region;           // placement only in this region
+  std::string_view regionText;
+};
+
+// A tech of the research tree, paid from the player's own stock.
+struct TechRow {
+  std::string_view id, name;
+  std::string_view branch;  // "matter" or "mind"
+  int level = 1;
+  Ids<2> prereq;
+  Amounts<3> cost;
+  int planted = 0;          // trees the player must have planted first
+  std::string_view text;
+};
+
+// A building type and its display name, derived from the building recipes.
+struct BuildingName {
+  std::string_view id, name;
+};
+
 template <class Row>
 class Table {
  public:
@@ -90,10 +153,22 @@ class Table {
 
 using ItemTable = Table<ItemRow>;
 using NodeTable = Table<NodeRow>;
+using RecipeTable = Table<RecipeRow>;
+using BuildingTable = Table<BuildingRow>;
+using BuildingNameTable = Table<BuildingName>;
+using TechTable = Table<TechRow>;
 
 // The merged tables (read-only after installTables).
 const ItemTable& ITEMS();
 const NodeTable& NODES();
+const RecipeTable& RECIPES();
+const BuildingTable& BUILDINGS();
+// Building type to display name, in recipe order: the set of valid types.
+const BuildingNameTable& BUILDING_NAMES();
+const TechTable& TECHS();
+
+// The recipe that places a building type: the first whose building equals it.
+const RecipeRow* recipeForBuilding(std::string_view type);
 
 // Display name of a resource: an item's name, or 洞见 / 共鸣 for the currencies.
 std::string_view resourceName(std::string_view id);
@@ -105,5 +180,8 @@ void installTables();
 std::span<const ItemRow> coreItems();
 std::span<const NodeRow> coreNodes();
 std::span<const NodeRow> markerNodes();
+std::span<const RecipeRow> coreRecipes();
+std::span<const BuildingRow> coreBuildings();
+std::span<const TechRow> coreTechs();
 
 }  // namespace qiongli

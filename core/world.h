@@ -27,6 +27,18 @@ struct Region {
   std::string_view id, name, color;
 };
 
+// The eight maps the player can stand in; every one uses the island outline.
+struct RealmRow {
+  std::string_view id, name, subtitle;
+  int level;                // tier that opens it
+  std::string_view color;
+  double temperature;       // added to the season's temperature
+  std::string_view tip;
+};
+std::span<const RealmRow> realms();
+const RealmRow* findRealm(std::string_view id);
+std::string_view realmName(std::string_view id);
+
 bool isLand(double x, double y);
 const Region& regionAt(double x, double y);
 bool walkable(const GameState& state, double x, double y);

@@ -8,9 +8,13 @@ namespace qiongli {
 void registerSymbiosis();
 void registerRural();
 void registerCampLiving();
+void registerSettlements();
+void registerRobotics();
 
 inline void registerLifeModules() {
   registerSymbiosis();
+  registerSettlements();
+  registerRobotics();
   registerRural();
   registerCampLiving();
 }

@@ -3,6 +3,7 @@
 #include "core/journey.h"
 #include "persist/save.h"
 #include "tools/cli/commands.h"
+#include "core/state.h"
 #include "ui/install.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,50 @@ TEST(Cli, BadArgumentsExitTwo) {
     EXPECT_EQ(r.code, 2) << ::testing::PrintToString(args);
     EXPECT_TRUE(r.out.empty());
     EXPECT_NE(r.err.find("qiongli-cli: "), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace qiongli
+
+namespace qiongli {
+namespace {
+
+TEST(Cli, SimWalksEastForOneSecond) {
+  installGame();
+  CliRun r = cli({"sim", "--seconds", "1", "--move", "1,0", "--campaign", "classic", "--seed", "5"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  GameState s = readSaveText(r.out);
+  EXPECT_NEAR(s.player.x, 1260 + 195, 1e-6);
+  EXPECT_NEAR(s.time, 29, 1e-9);
+  EXPECT_EQ(s.player.direction, "right");
+}
+
+TEST(Cli, SimWalkToFollowsARoute) {
+  installGame();
+  CliRun r = cli({"sim", "--seconds", "3", "--walk-to", "1500,1700"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  GameState s = readSaveText(r.out);
+  EXPECT_NEAR(s.player.x, 1500, 7);
+  EXPECT_NEAR(s.player.y, 1700, 7);
+}
+
+TEST(Cli, SimBadArgumentsExitTwo) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"sim"},
+      {"sim", "--seconds", "x"},
+      {"sim", "--seconds", "-1"},
+      {"sim", "--seconds", "1", "--move", "1"},
+      {"sim", "--seconds", "1", "--move", "5,0"},
+      {"sim", "--seconds", "1", "--move", "1,0", "--walk-to", "1,1"},
+      {"sim", "--seconds", "1", "--load", "/nonexistent/save.json"},
+      {"sim", "--seconds", "1", "--load", "a.json", "--seed", "3"},
+      {"sim", "--seconds", "1", "--sprint", "yes"},
+  };
+  for (const auto& args : cases) {
+    CliRun r = cli(args);
+    EXPECT_EQ(r.code, 2) << ::testing::PrintToString(args);
+    EXPECT_TRUE(r.out.empty());
   }
 }
 

@@ -46,9 +46,9 @@ TEST(JsonText, SaveTextFollowsRecordOrder) {
   EXPECT_NE(text.find("\"inventory\":{\"berry\":2,\"grass\":2},\"durability\":{}"), std::string::npos);
   EXPECT_NE(text.find("\"target\":null,\"path\":[],\"action\":null"), std::string::npos);
   EXPECT_NE(text.find("你在苔湾醒来"), std::string::npos);
-  EXPECT_EQ(text.find("\"channel\""), std::string::npos) << "absent members are left out";
   // The text reads back as JSON with the same member order.
   Json j = Json::parse(text);
+  EXPECT_FALSE(j.contains("channel")) << "absent members are left out";
   std::vector<std::string> keys;
   for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
   ASSERT_GE(keys.size(), 36u);
@@ -64,8 +64,7 @@ TEST(JsonText, RecordReadsBackEqual) {
   s.buildings.push_back(Building{.builtAt = 30, .id = "b0-3000", .type = "chest", .x = 1, .y = 2,
                                  .inventory = ItemBag{}});
   s.buildings.back().inventory.value()["wood"] = 3;
-  GameState back;
-  readJson(Json::parse(serializeState(s)), back);
+  GameState back = readSaveText(serializeState(s));
   EXPECT_EQ(back, s);
   EXPECT_EQ(serializeState(back), serializeState(s));
 }

@@ -1,6 +1,7 @@
 // The island, its regions, the generator and a new journey.
 
 #include "core/journey.h"
+#include "core/sections.h"
 #include "core/world.h"
 #include "persist/save.h"
 #include "ui/install.h"
@@ -63,8 +64,7 @@ TEST_F(World, HighlandBarrierOpensAtTierTwo) {
   s.level = 2;
   EXPECT_TRUE(walkable(s, hx, hy));
   s.level = 1;
-  Json away = {{"current", "verdant"}};
-  s.expedition.readFrom(away);
+  s.expedition.emplace<ExpeditionState>().current = "verdant";
   EXPECT_TRUE(walkable(s, hx, hy)) << "the barrier exists only on the home island";
   EXPECT_FALSE(walkable(s, 40, 40)) << "the sea is never walkable";
 }

@@ -1,6 +1,10 @@
 #include "tools/cli/commands.h"
 
+#include "persist/save.h"
 #include "ui/install.h"
+
+#include <fstream>
+#include <sstream>
 
 #include <charconv>
 #include <ostream>
@@ -11,7 +15,17 @@ namespace {
 constexpr const char* kUsage =
     "usage:\n"
     "  qiongli-cli new [--seed N] [--mode explore|survival] [--campaign odyssey|classic]\n"
-    "      prints a new journey's save text\n";
+    "      prints a new journey's save text\n"
+    "  qiongli-cli do --load FILE ACTION [ARGS...]\n"
+    "      applies one action; the result as JSON on stderr, the new save text on stdout;\n"
+    "      exits 1 when the action is refused (then only the message changes). ACTION:\n"
+    "        craft RECIPE [--count 1..5] | build TYPE X,Y [--snap] | plant [X,Y] | use ITEM |\n"
+    "        research TECH | station BUILDING ACTION | store BUILDING ITEM N |\n"
+    "        take BUILDING ITEM N | repair ITEM | dismantle BUILDING | fuel [BUILDING]\n"
+    "  qiongli-cli sim [--load FILE | --seed N --mode M --campaign C] --seconds S\n"
+    "                  [--move X,Y] [--sprint] [--interact] [--attack] [--walk-to X,Y]\n"
+    "      runs the simulation 60 steps per game second with those held controls\n"
+    "      (or a click-to-walk route) and prints the final save text\n";
 
 struct Entry {
   const char* name;
@@ -19,6 +33,8 @@ struct Entry {
 };
 constexpr Entry kCommands[] = {
     {"new", cmdNew},
+    {"do", cmdDo},
+    {"sim", cmdSim},
 };
 
 }  // namespace
@@ -45,6 +61,18 @@ Flags::Flags(const std::vector<std::string>& args, std::size_t from, std::initia
     }
     if (i + 1 >= args.size()) throw Failure{"missing value after " + a};
     values_[a] = args[++i];
+  }
+}
+
+GameState loadJourney(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw Failure{"cannot read " + path};
+  std::ostringstream text;
+  text << in.rdbuf();
+  try {
+    return readSaveText(text.str());
+  } catch (const std::exception& e) {
+    throw Failure{path + ": " + e.what()};
   }
 }
 

@@ -3,6 +3,8 @@
 // commands.cpp.
 #pragma once
 
+#include "core/state.h"
+
 #include <iosfwd>
 #include <map>
 #include <optional>
@@ -41,5 +43,10 @@ std::string oneOf(const std::optional<std::string>& value, const char* fallback,
 using Command = int (*)(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 int cmdNew(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int cmdDo(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int cmdSim(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// Reads a journey from a save file; a missing or unreadable file is a Failure.
+GameState loadJourney(const std::string& path);
 
 }  // namespace qiongli::cli

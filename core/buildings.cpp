@@ -1,0 +1,24 @@
+// What the core's own building types do beyond their recipes: light, limits
+// and where they may stand. Module building rows live in their own units.
+
+#include "core/tables.h"
+
+namespace qiongli {
+namespace {
+
+constexpr BuildingRow kBuildings[] = {
+    {.id = "campfire",  .light = 190},
+    {.id = "table"},
+    {.id = "furnace"},
+    {.id = "farm"},
+    {.id = "resonator"},
+    {.id = "drill",     .nearNode = "ore", .nearRadius = 240, .nearText = "采矿机需要放在铜矿脉附近"},
+    {.id = "lantern",   .light = 215},
+    {.id = "beacon",    .light = 260, .region = "highland", .regionText = "星火信标需要建在星陨高地"},
+};
+
+}  // namespace
+
+std::span<const BuildingRow> coreBuildings() { return kBuildings; }
+
+}  // namespace qiongli

@@ -1,0 +1,16 @@
+// Hooks of the core's body and wilderness sections, for their registrations.
+#pragma once
+
+#include "core/registry.h"
+#include "core/sections.h"
+
+namespace qiongli {
+
+void initialiseWilderness(GameState& s, const JourneyOptions&);
+void loadWilderness(Section& section, const Json& j);
+void stepWilderness(GameState& s, const StepInput& in);
+void stepWetness(GameState& s, double dt);
+
+void initialiseExpeditionSection(GameState& s, const JourneyOptions&);
+
+}  // namespace qiongli

@@ -1,0 +1,119 @@
+#pragma once
+// The seam between the portable host (asset store, commands, start-up) and a
+// native toolkit. The GTK/WebKitGTK backend lives in gtk/; a Windows
+// backend would implement the same three classes (see ARCHITECTURE.md).
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "result.h"
+
+namespace qiongli::host {
+
+// ---- dialogs ---------------------------------------------------------------
+
+struct FileFilter {
+  std::string name;                     // "穹砾存档"
+  std::vector<std::string> extensions;  // {"json"}
+};
+
+struct SaveDialogRequest {
+  std::string title;
+  std::string suggestedName;
+  FileFilter filter;
+};
+
+struct OpenDialogRequest {
+  std::string title;
+  FileFilter filter;
+};
+
+// nullopt: the player cancelled. A failure carries the platform's text.
+using PickedPath = std::optional<std::filesystem::path>;
+
+// Called on a command's worker thread and blocks only that thread; the
+// backend shows the dialog on its UI thread and keeps the window live.
+class FileDialogs {
+ public:
+  virtual ~FileDialogs() = default;
+  virtual Result<PickedPath> chooseSavePath(const SaveDialogRequest& request) = 0;
+  virtual Result<PickedPath> chooseOpenPath(const OpenDialogRequest& request) = 0;
+};
+
+// ---- bridge ----------------------------------------------------------------
+
+// A command's result as the page receives it: null, a boolean or a text.
+using Reply = std::variant<std::monostate, bool, std::string>;
+
+// Who sent a command: the window's label and the address its web view shows
+// at that moment (or the platform's text when it cannot be read).
+struct CallerInfo {
+  std::string windowLabel;
+  Result<std::string> url;
+};
+
+struct BridgeCall {
+  std::string command;
+  std::string argsJson;  // the page's argument record, serialised by the web view
+  CallerInfo caller;
+  // Delivers the result to the page's promise. Callable once, from any thread.
+  std::function<void(Result<Reply>)> reply;
+};
+
+// ---- window, web view and scheme -------------------------------------------
+
+struct WindowConfig {
+  std::string label = "main";
+  std::string title = "穹砾 · 营地助手";
+  int width = 1280;
+  int height = 820;
+  int minWidth = 720;
+  int minHeight = 540;
+};
+
+struct SchemeResponse {
+  int status = 200;
+  std::string contentType;
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string body;
+};
+
+struct BackendSetup {
+  WindowConfig window;
+  std::string startUrl;  // qiongli://localhost/index.html
+  // Answers every request for the host's scheme; called on the UI thread.
+  std::function<SchemeResponse(std::string_view path)> serve;
+  // A command from the page; called on the UI thread, must not block.
+  std::function<void(BridgeCall)> onCommand;
+  // The page dispatched "qiongli:ready".
+  std::function<void()> onPageReady;
+  // Persistent per-user web data (local storage holds the journeys).
+  std::filesystem::path dataDir;
+  std::filesystem::path cacheDir;
+  bool developerTools = false;
+  bool consoleToStdout = false;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // Creates the window and web view and starts loading the start page.
+  // A failure here is a start-up failure; nothing has been written yet.
+  virtual Status open(const BackendSetup& setup) = 0;
+  // Runs the event loop until the window is gone; returns the exit status.
+  virtual int run() = 0;
+  // Closes as the player's close button does (the page gets to save and the
+  // web data is committed), then run() returns exitStatus. Any thread.
+  virtual void close(int exitStatus) = 0;
+  // Runs fn on the UI thread after the delay. Any thread.
+  virtual void runLater(std::chrono::milliseconds delay, std::function<void()> fn) = 0;
+  virtual FileDialogs& dialogs() = 0;
+};
+
+}  // namespace qiongli::host

@@ -1,0 +1,54 @@
+// Settlements and trade: the three villages, commissions and the daily economy.
+// For now the first members of its section: the prologue progress and the
+// one-time beginner rescue flag the core reads.
+
+#include "core/sections.h"
+#include "life/modules.h"
+
+namespace qiongli {
+namespace {
+
+struct DeathReview {
+  std::string cause;
+  std::string tip;
+  friend bool operator==(const DeathReview&, const DeathReview&) = default;
+  template <class S, class V> static void fields(S& s, V& v) { v("cause", s.cause); v("tip", s.tip); }
+};
+
+struct SettlementsState {
+  std::int64_t intro = 0;   // prologue scenes read; 3 = finished
+  bool expert = false;      // beginner guidance off
+  std::int64_t lesson = 0;
+  bool mercyUsed = false;   // the shore-keeper's rescue was used
+  Nullable<DeathReview> death;
+  Nullable<std::string> active;
+  std::vector<std::string> tech;
+  Json encounter = nullptr;
+  Json villages = Json::object();
+  Json life = {{"version", 1}, {"people", {{"bay", Json::array()}, {"ridge", Json::array()}, {"reed", Json::array()}}}};
+  friend bool operator==(const SettlementsState&, const SettlementsState&) = default;
+  template <class S, class V> static void fields(S& s, V& v) {
+    v("intro", s.intro); v("expert", s.expert); v("lesson", s.lesson); v("mercyUsed", s.mercyUsed);
+    v("death", s.death); v("active", s.active); v("tech", s.tech); v("encounter", s.encounter);
+    v("villages", s.villages); v("life", s.life);
+  }
+};
+
+void initialise(GameState& s, const JourneyOptions&) {
+  if (s.settlements.empty()) s.settlements.emplace<SettlementsState>();
+}
+
+}  // namespace
+
+void registerSettlements() {
+  registerModule({.name = "settlements", .initialise = initialise, .load = loadSection<SettlementsState>});
+  queries().mercyUsed = [](const GameState& s) {
+    auto* t = s.settlements.get<SettlementsState>();
+    return !t || t->mercyUsed;
+  };
+  queries().useMercy = [](GameState& s) {
+    if (auto* t = s.settlements.get<SettlementsState>()) t->mercyUsed = true;
+  };
+}
+
+}  // namespace qiongli

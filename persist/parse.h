@@ -1,0 +1,32 @@
+// Reading a save text back into a journey: the one routine that validates,
+// migrates and completes a record. It works on its own copy and either returns
+// a whole journey at the current version or fails with one message.
+#pragma once
+
+#include "core/state.h"
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace qiongli {
+
+inline constexpr std::size_t kSaveLimit = 2'000'000;  // UTF-16 units, as the page counts
+
+class SaveRefused : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Throws SaveRefused carrying exactly one message.
+GameState parseSave(std::string_view text);
+
+// Length of a UTF-8 text in UTF-16 units.
+std::size_t utf16Length(std::string_view text);
+
+// Validation helpers handed to every section check.
+bool inRange(const Json& value, double low = 0, double high = 1e9);
+bool isWhole(const Json& value, double low, double high);
+bool shortText(const Json& value, std::size_t maxUnits);
+
+}  // namespace qiongli

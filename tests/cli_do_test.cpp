@@ -1,0 +1,158 @@
+// qiongli-cli do: one action at a time on a save file, chained as a script would.
+
+#include "core/crafting.h"
+#include "core/sections.h"
+#include "persist/save.h"
+#include "tools/cli/commands.h"
+#include "ui/install.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace qiongli {
+namespace {
+
+struct CliRun {
+  int code;
+  std::string out, err;
+};
+
+CliRun cli(std::vector<std::string> args) {
+  std::ostringstream out, err;
+  int code = cli::run(args, out, err);
+  return {code, out.str(), err.str()};
+}
+
+class CliDo : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { installGame(); }
+  void SetUp() override {
+    file_ = std::filesystem::path(::testing::TempDir()) /
+            ("qiongli-do-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".json");
+  }
+  void TearDown() override { std::filesystem::remove(file_); }
+
+  void save(const std::string& text) { std::ofstream(file_, std::ios::binary) << text; }
+  // Runs `do` on the file and, like a script piping stdout back, keeps the
+  // new save text when the command succeeded or refused.
+  CliRun step(std::vector<std::string> action) {
+    std::vector<std::string> args = {"do", "--load", file_.string()};
+    args.insert(args.end(), action.begin(), action.end());
+    CliRun r = cli(args);
+    if (r.code != 2) save(r.out);
+    return r;
+  }
+  GameState journey() {
+    std::ifstream in(file_, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return readSaveText(text.str());
+  }
+
+  std::filesystem::path file_;
+};
+
+TEST_F(CliDo, AScriptBuildsACamp) {
+  CliRun fresh = cli({"new", "--seed", "11"});
+  ASSERT_EQ(fresh.code, 0);
+  save(fresh.out);
+  // The script's own supplies: what gathering would have brought.
+  GameState s = journey();
+  for (auto [id, n] : {std::pair{"twig", 6}, {"flint", 4}, {"wood", 40}, {"stone", 20}, {"grass", 12}, {"flower", 2}})
+    s.inventory[id] = n;
+  save(serializeState(s));
+  const double x = s.player.x, y = s.player.y;
+  auto at = [&](double dx, double dy) {
+    std::ostringstream p;
+    p << x + dx << "," << y + dy;
+    return p.str();
+  };
+
+  struct Line {
+    std::vector<std::string> action;
+    int code;
+    std::string result;  // the JSON line on stderr
+  };
+  const Line script[] = {
+      {{"craft", "axe"}, 0, R"({"ok":true})"},
+      {{"craft", "board", "--count", "3"}, 0, R"({"ok":true})"},
+      {{"craft", "campfire"}, 0, R"({"ok":true,"placing":"campfire"})"},
+      {{"build", "campfire", at(100, 0)}, 0, R"({"ok":true,"buildingId":"b4-2800"})"},
+      {{"fuel"}, 0, R"({"ok":true})"},
+      {{"fuel", "b4-2800"}, 0, R"({"ok":true})"},
+      {{"fuel", "b4-2800"}, 1, R"({"ok":false,"reason":"燃料已经充足"})"},
+      {{"build", "table", at(-100, 0)}, 0, R"({"ok":true,"buildingId":"b5-2800"})"},
+      {{"research", "observe"}, 0, R"({"ok":true})"},
+      {{"build", "chest", at(0, 100), "--snap"}, 0, R"({"ok":true,"buildingId":"b6-2800"})"},
+      {{"store", "b6-2800", "stone", "5"}, 0, R"({"ok":true})"},
+      {{"take", "b6-2800", "stone", "2"}, 0, R"({"ok":true})"},
+      {{"dismantle", "b6-2800"}, 1, R"({"ok":false,"reason":"请先取空设施中的物品"})"},
+      {{"station", "b4-2800", "meditate"}, 1, R"({"ok":false,"reason":"需要 1 朵荧光花"})"},
+      {{"use", "axe"}, 1, R"({"ok":false,"reason":"工具在采集和攻击时自动使用。"})"},
+      {{"repair", "axe"}, 1, R"({"ok":false,"reason":"耐久已经充足"})"},
+      {{"plant"}, 1, R"({"ok":false,"reason":"需要 1 颗种子；采集浆果丛或砍伐青杉可获得"})"},
+  };
+  for (const Line& line : script) {
+    SCOPED_TRACE(::testing::PrintToString(line.action));
+    CliRun r = step(line.action);
+    EXPECT_EQ(r.code, line.code);
+    EXPECT_EQ(r.err, line.result + "\n");
+    EXPECT_EQ(r.out.back(), '\n');
+  }
+  GameState end = journey();
+  EXPECT_EQ(end.tech, std::vector<std::string>{"observe"});
+  EXPECT_EQ(end.inventory.get("board"), 3);
+  EXPECT_EQ(end.inventory.get("flower"), 0);
+  ASSERT_EQ(end.buildings.size(), 3u);
+  EXPECT_EQ(end.buildings[0].fuel, 290);
+  EXPECT_EQ(end.buildings[2].inventory->get("stone"), 3);
+  EXPECT_EQ((Point{end.buildings[2].x, end.buildings[2].y}), snapToGrid({x, y + 100}));
+  EXPECT_EQ(end.message->text, "需要 1 颗种子；采集浆果丛或砍伐青杉可获得");
+}
+
+TEST_F(CliDo, ARefusalLeavesTheJourneyButTheMessage) {
+  save(cli({"new"}).out);
+  GameState before = journey();
+  CliRun r = step({"craft", "axe"});
+  EXPECT_EQ(r.code, 1);
+  GameState after = journey();
+  before.message = after.message;
+  before.messageSeq = after.messageSeq;
+  EXPECT_TRUE(before == after);
+}
+
+TEST_F(CliDo, BadArgumentsExitTwo) {
+  save(cli({"new"}).out);
+  const std::string f = file_.string();
+  const std::vector<std::vector<std::string>> cases = {
+      {"do", "craft", "axe"},
+      {"do", "--load", f},
+      {"do", "--load", f + ".missing", "craft", "axe"},
+      {"do", "--load", f, "fly"},
+      {"do", "--load", f, "craft"},
+      {"do", "--load", f, "craft", "axe", "pickaxe"},
+      {"do", "--load", f, "craft", "board", "--count", "two"},
+      {"do", "--load", f, "build", "campfire", "12"},
+      {"do", "--load", f, "build", "campfire", "12,y"},
+      {"do", "--load", f, "build", "campfire", "1,2", "--count", "2"},
+      {"do", "--load", f, "store", "b1", "wood"},
+      {"do", "--load", f, "take", "b1", "wood", "lots"},
+      {"do", "--load", f, "station", "b1"},
+      {"do", "--load", f, "plant", "1,2", "3,4"},
+      {"do", "--load", f, "plant", "1,2", "--snap"},
+  };
+  for (const auto& args : cases) {
+    CliRun r = cli(args);
+    EXPECT_EQ(r.code, 2) << ::testing::PrintToString(args);
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_NE(r.err.find("qiongli-cli: "), std::string::npos);
+  }
+  save("[1, 2]");
+  EXPECT_EQ(cli({"do", "--load", f, "craft", "axe"}).code, 2) << "not a save";
+}
+
+}  // namespace
+}  // namespace qiongli

@@ -1,0 +1,178 @@
+// Reading a save back: each broken record is refused with its own message, the
+// version gates, and the round trip.
+
+#include "core/journey.h"
+#include "core/sections.h"
+#include "persist/parse.h"
+#include "persist/save.h"
+#include "ui/install.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace qiongli {
+namespace {
+
+class Parse : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { installGame(); }
+  static Json record() { return Json::parse(serializeState(newOdysseyJourney(20261022))); }
+  static std::string refusal(const Json& r) { return refusalOf(r.dump()); }
+  static std::string refusalOf(std::string_view text) {
+    try {
+      parseSave(text);
+      return "";
+    } catch (const SaveRefused& e) {
+      return e.what();
+    }
+  }
+};
+
+TEST_F(Parse, BrokenRecordsEachWithTheirMessage) {
+  struct Case {
+    const char* what;
+    std::function<void(Json&)> change;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"version 10", [](Json& r) { r["version"] = 10; }, "不是受支持的穹砾生存存档"},
+      {"version 1", [](Json& r) { r["version"] = 1; }, "不是受支持的穹砾生存存档"},
+      {"level 2.5", [](Json& r) { r["level"] = 2.5; }, "不是受支持的穹砾生存存档"},
+      {"status", [](Json& r) { r["status"] = "lost"; }, "不是受支持的穹砾生存存档"},
+      {"seed too big", [](Json& r) { r["seed"] = 4294967296.0; }, "不是受支持的穹砾生存存档"},
+      {"time as text", [](Json& r) { r["time"] = "28"; }, "不是受支持的穹砾生存存档"},
+      {"no player", [](Json& r) { r.erase("player"); }, "角色数据无效"},
+      {"player off the map", [](Json& r) { r["player"]["x"] = 3600.5; }, "角色数据无效"},
+      {"hp above 200", [](Json& r) { r["player"]["hp"] = 201; }, "角色数据无效"},
+      {"inventory as list", [](Json& r) { r["inventory"] = Json::array(); }, "背包数据无效"},
+      {"unknown item", [](Json& r) { r["inventory"]["gold"] = 1; }, "背包数据无效"},
+      {"fractional count", [](Json& r) { r["inventory"]["wood"] = 1.5; }, "背包数据无效"},
+      {"count over 9999", [](Json& r) { r["inventory"]["wood"] = 10000; }, "背包数据无效"},
+      {"durability of a non-tool", [](Json& r) { r["durability"]["wood"] = 1; }, "工具数据无效"},
+      {"axe worn past new", [](Json& r) { r["durability"]["axe"] = 91; }, "工具数据无效"},
+      {"no durability", [](Json& r) { r.erase("durability"); }, "工具数据无效"},
+      {"unknown tech", [](Json& r) { r["tech"] = {"flight"}; }, "科技数据无效"},
+      {"1501 nodes", [](Json& r) { while (r["nodes"].size() <= 1500) r["nodes"].push_back(r["nodes"][0]); }, "资源地图数据无效"},
+      {"node of unknown type", [](Json& r) { r["nodes"][3]["type"] = "volcano"; }, "资源地图数据无效"},
+      {"node hp 11", [](Json& r) { r["nodes"][3]["hp"] = 11; }, "资源地图数据无效"},
+      {"node availability as number", [](Json& r) { r["nodes"][3]["available"] = 1; }, "资源地图数据无效"},
+      {"campfire with 301 fuel", [](Json& r) {
+         r["buildings"].push_back({{"builtAt", 30}, {"id", "b0-3000"}, {"type", "campfire"}, {"x", 1300}, {"y", 1600},
+                                   {"fuel", 301}, {"readyAt", 105}, {"stored", 0}, {"productionAt", 30}});
+       }, "营地数据无效"},
+      {"unknown building", [](Json& r) {
+         r["buildings"].push_back({{"builtAt", 30}, {"id", "b0-3000"}, {"type", "castle"}, {"x", 1300}, {"y", 1600},
+                                   {"fuel", 0}, {"readyAt", 105}, {"stored", 0}, {"productionAt", 30}});
+       }, "营地数据无效"},
+      {"two nodes with one id", [](Json& r) { r["nodes"][4]["id"] = r["nodes"][3]["id"]; }, "地图对象编号重复"},
+      {"negative insight", [](Json& r) { r["insight"] = -1; }, "生存状态无效"},
+      {"no messageSeq", [](Json& r) { r.erase("messageSeq"); }, "生存状态无效"},
+      {"stats without nights", [](Json& r) { r["stats"].erase("nights"); }, "旅程数据无效"},
+      {"81-character discovery", [](Json& r) { r["discoveries"] = {std::string(81, 'a')}; }, "探索数据无效"},
+      {"explored as object", [](Json& r) { r["explored"] = Json::object(); }, "探索数据无效"},
+      {"81 journal entries", [](Json& r) { while (r["journal"].size() <= 80) r["journal"].push_back(r["journal"][0]); }, "日志数据无效"},
+      {"501-character journal text", [](Json& r) { r["journal"][0]["text"] = std::string(501, 'x'); }, "日志数据无效"},
+      {"torchOn missing", [](Json& r) { r.erase("torchOn"); }, "存档状态无效"},
+      {"chapterCompleted as text", [](Json& r) { r["chapterCompleted"] = "no"; }, "存档状态无效"},
+  };
+  for (const Case& c : cases) {
+    Json r = record();
+    c.change(r);
+    EXPECT_EQ(refusal(r), c.message) << c.what;
+  }
+}
+
+TEST_F(Parse, SizeGateCountsTextUnits) {
+  // A record padded with spaces to exactly the limit passes the gate.
+  std::string text = record().dump();
+  std::string padded = text + std::string(kSaveLimit - utf16Length(text), ' ');
+  EXPECT_EQ(refusalOf(padded), "");
+  EXPECT_EQ(refusalOf(padded + " "), "存档大小无效");
+  // Chinese counts one unit per character, not three bytes.
+  EXPECT_EQ(utf16Length("苔湾"), 2u);
+  EXPECT_EQ(utf16Length("\xF0\x9F\x8C\xB2"), 2u) << "a character beyond the basic plane is a surrogate pair";
+}
+
+TEST_F(Parse, NotAnObject) {
+  for (const char* text : {"null", "[]", "3", "\"x\""}) EXPECT_EQ(refusalOf(text), "不是受支持的穹砾生存存档") << text;
+  EXPECT_NE(refusalOf("{"), "");
+  EXPECT_NE(refusalOf(""), "");
+  EXPECT_NE(refusalOf("{").find("parse error"), std::string::npos) << "the reader's own text";
+}
+
+TEST_F(Parse, VersionGates) {
+  Json r = record();
+  r["version"] = 5;
+  r.erase("expedition");
+  EXPECT_EQ(refusal(r), "缺少远征进度");
+  r["version"] = 4;
+  GameState s = parseSave(r.dump());
+  EXPECT_EQ(s.version, 9);
+  ASSERT_NE(expedition(s), nullptr) << "a v4 record gains the section";
+  EXPECT_EQ(expedition(s)->current, "home");
+
+  r = record();
+  r["version"] = 6;
+  r.erase("homestead");
+  EXPECT_EQ(refusal(r), "缺少营地远征进度");
+  r = record();
+  r["version"] = 7;
+  r.erase("frontier");
+  if (!r.contains("frontier")) EXPECT_EQ(refusal(r), "缺少营地经营进度");
+}
+
+TEST_F(Parse, OlderRecordsLoseSectionsTheyCouldNotHave) {
+  Json r = record();
+  r["version"] = 7;
+  r["frontier"] = Json::object();
+  r["odyssey"] = {{"campaign", "odyssey"}};
+  GameState s = parseSave(r.dump());
+  Json back = Json::parse(serializeState(s));
+  EXPECT_EQ(back["odyssey"]["campaign"], "classic") << "a v7 record continues in the classic campaign";
+}
+
+TEST_F(Parse, VersionTwoCarryOn) {
+  Json r = record();
+  r["version"] = 2;
+  for (const char* section : {"expansion", "wilderness", "living", "expedition", "homestead", "frontier", "odyssey",
+                              "symbiosis", "settlements", "robotics", "rural", "campLiving"})
+    r.erase(section);
+  r["chapterCompleted"] = true;
+  r["status"] = "won";
+  r["player"]["hp"] = 60;
+  GameState s = parseSave(r.dump());
+  EXPECT_EQ(s.level, 3);
+  EXPECT_EQ(s.status, "playing");
+  EXPECT_EQ(s.player.hp, 120);
+  EXPECT_EQ(s.journal.front().text, "旧旅程已接续：星火为你开启了三级。");
+  EXPECT_EQ(s.version, 9);
+}
+
+TEST_F(Parse, TransientMembersAreReset) {
+  GameState live = newOdysseyJourney(3);
+  live.path.push_back({1, 2});
+  live.fx.push_back({1, 2, 3, "木材 +4"});
+  live.action = GatherAction{"n3", 0.2, 0.65};
+  live.target = Target{"n3"};
+  live.player.walk = 4;
+  live.enemies.push_back({"e1", 1, 2, 3});
+  live.message = Message{1, "hi"};
+  live.messageSeq = 1;
+  GameState s = parseSave(serializeState(live));
+  EXPECT_TRUE(s.path.empty() && s.fx.empty() && s.enemies.empty());
+  EXPECT_FALSE(s.action || s.target || s.message || s.channel || s.request || s.motion);
+  EXPECT_EQ(s.player.walk, 0);
+  EXPECT_EQ(s.messageSeq, 1) << "the counter itself is kept";
+}
+
+TEST_F(Parse, LoadSaveLoadIsStable) {
+  for (const GameState& start : {newOdysseyJourney(20261022), newJourney(42, "survival")}) {
+    std::string first = serializeState(parseSave(serializeState(start)));
+    std::string second = serializeState(parseSave(first));
+    EXPECT_EQ(first, second);
+  }
+}
+
+}  // namespace
+}  // namespace qiongli

@@ -1,0 +1,80 @@
+// qiongli-cli sim: headless play. Runs the simulation step 60 times per game
+// second with held controls, or along a click-to-walk route, and prints the
+// journey it ends with.
+
+#include "core/journey.h"
+#include "core/movement.h"
+#include "core/tick.h"
+#include "persist/save.h"
+#include "tools/cli/commands.h"
+
+#include <charconv>
+#include <cmath>
+#include <ostream>
+
+namespace qiongli::cli {
+namespace {
+
+constexpr int kStepsPerSecond = 60;
+constexpr double kMaxSeconds = 30 * 24 * 3600.0;  // a month of play is plenty
+
+double number(const std::string& text, const char* what) {
+  double v = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v))
+    throw Failure{std::string("bad number for ") + what + ": " + text};
+  return v;
+}
+
+Point pair(const std::string& text, const char* what) {
+  auto comma = text.find(',');
+  if (comma == std::string::npos) throw Failure{std::string(what) + " needs X,Y: " + text};
+  return {number(text.substr(0, comma), what), number(text.substr(comma + 1), what)};
+}
+
+}  // namespace
+
+int cmdSim(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  Flags flags(args, 1, {"--load", "--seed", "--mode", "--campaign", "--seconds", "--move", "--walk-to"},
+              {"--sprint", "--interact", "--attack"});
+  if (!flags.rest().empty()) throw Failure{"unknown argument: " + flags.rest().front()};
+  if (flags.has("--load") && (flags.has("--seed") || flags.has("--mode") || flags.has("--campaign")))
+    throw Failure{"--load cannot be combined with --seed, --mode or --campaign"};
+  if (!flags.get("--seconds")) throw Failure{"sim needs --seconds S"};
+  double seconds = number(*flags.get("--seconds"), "--seconds");
+  if (seconds < 0 || seconds > kMaxSeconds) throw Failure{"--seconds must be within 0.." + std::to_string(static_cast<long>(kMaxSeconds))};
+  if (flags.has("--move") && flags.has("--walk-to")) throw Failure{"--move and --walk-to exclude each other"};
+
+  GameState s;
+  if (auto path = flags.get("--load")) {
+    s = loadJourney(*path);
+  } else {
+    std::uint32_t seed = flags.get("--seed") ? parseSeed(*flags.get("--seed")) : kDefaultSeed;
+    std::string mode = oneOf(flags.get("--mode"), "explore", "--mode", {"explore", "survival"});
+    std::string campaign = oneOf(flags.get("--campaign"), "odyssey", "--campaign", {"odyssey", "classic"});
+    s = campaign == "odyssey" ? newOdysseyJourney(seed, mode) : newJourney(seed, mode);
+  }
+
+  Controls c;
+  if (auto move = flags.get("--move")) {
+    Point m = pair(*move, "--move");
+    if (std::fabs(m.x) > 2 || std::fabs(m.y) > 2) throw Failure{"--move axes must lie within -2..2"};
+    c.x = m.x;
+    c.y = m.y;
+  }
+  c.sprint = flags.has("--sprint");
+  c.interact = flags.has("--interact");
+  c.attack = flags.has("--attack");
+  if (auto to = flags.get("--walk-to")) {
+    Point p = pair(*to, "--walk-to");
+    ActionResult r = walkTo(s, p.x, p.y);
+    if (!r.ok) err << "walk-to refused: " << r.reason.value_or("") << '\n';
+  }
+
+  const long steps = std::lround(seconds * kStepsPerSecond);
+  for (long i = 0; i < steps; ++i) tick(s, 1.0 / kStepsPerSecond, c);
+  out << serializeState(s) << '\n';
+  return 0;
+}
+
+}  // namespace qiongli::cli
