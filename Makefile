@@ -34,5 +34,16 @@ serve: web
 bench: native
 	@$(BUILD)/bin/qiongli-bench
 
+# Fuzzing the save reader (not part of `make test`); FUZZ_SECONDS to taste.
+FUZZ_SECONDS ?= 600
+fuzz: deps
+	@tools/setup.sh fuzz
+	@test -f $(BUILD)/fuzz/CMakeCache.txt || CC=clang CXX=clang++ cmake -S . -B $(BUILD)/fuzz \
+		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQIONGLI_FUZZ=ON -DQIONGLI_OUT=$(CURDIR)/$(BUILD)/fuzz/out
+	@cmake --build $(BUILD)/fuzz -j $(JOBS) --target qiongli-parse-fuzz
+	@mkdir -p $(BUILD)/fuzz/corpus
+	$(BUILD)/fuzz/out/bin/qiongli-parse-fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=400000 \
+		-rss_limit_mb=4096 $(BUILD)/fuzz/corpus tests/fixtures/corpus
+
 clean:
 	rm -rf $(BUILD)

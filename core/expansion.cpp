@@ -1,6 +1,7 @@
 // Tiers 3 to 9: trials, promotions and the late tools. For now its table rows.
 
 #include "core/modules.h"
+#include "core/sections.h"
 
 namespace qiongli {
 namespace {
@@ -62,6 +63,26 @@ constexpr TechRow kTechs[] = {
     {.id = "messenger",     .name = "自由信使", .branch = "mind",   .level = 8, .prereq = {"custodian"},     .cost = {{"insight", 9}, {"resonance", 10}},                 .text = "回应最后的来访者，完成穹砾之前的最后试炼。"},
 };
 
+// Trials done and chosen, the final choice and the ability timers. The trial
+// sites and the meteor and lumen nodes join with the tiers themselves.
+struct ExpansionState {
+  std::vector<std::string> completed;
+  OrderedMap<std::string> choices;
+  Nullable<std::string> ending;  // "stay" or "return"
+  double dashCooldown = 0, returnCooldown = 0, manifestCooldown = 0;
+  double shifts = 0;
+  friend bool operator==(const ExpansionState&, const ExpansionState&) = default;
+  template <class S, class V> static void fields(S& s, V& v) {
+    v("completed", s.completed); v("choices", s.choices); v("ending", s.ending);
+    v("dashCooldown", s.dashCooldown); v("returnCooldown", s.returnCooldown);
+    v("manifestCooldown", s.manifestCooldown); v("shifts", s.shifts);
+  }
+};
+
+void initialise(GameState& s, const JourneyOptions&) {
+  if (s.expansion.empty()) s.expansion.emplace<ExpansionState>();
+}
+
 }  // namespace
 
 void registerExpansion() {
@@ -70,7 +91,9 @@ void registerExpansion() {
                   .nodes = kNodes,
                   .recipes = kRecipes,
                   .buildings = kBuildings,
-                  .techs = kTechs});
+                  .techs = kTechs,
+                  .initialise = initialise,
+                  .load = loadSection<ExpansionState>});
 }
 
 }  // namespace qiongli

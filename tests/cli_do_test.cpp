@@ -2,6 +2,7 @@
 
 #include "core/crafting.h"
 #include "core/sections.h"
+#include "persist/parse.h"
 #include "persist/save.h"
 #include "tools/cli/commands.h"
 #include "ui/install.h"
@@ -49,7 +50,7 @@ class CliDo : public ::testing::Test {
     std::ifstream in(file_, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
-    return readSaveText(text.str());
+    return parseSave(text.str());
   }
 
   std::filesystem::path file_;
@@ -110,7 +111,11 @@ TEST_F(CliDo, AScriptBuildsACamp) {
   EXPECT_EQ(end.buildings[0].fuel, 290);
   EXPECT_EQ(end.buildings[2].inventory->get("stone"), 3);
   EXPECT_EQ((Point{end.buildings[2].x, end.buildings[2].y}), snapToGrid({x, y + 100}));
-  EXPECT_EQ(end.message->text, "需要 1 颗种子；采集浆果丛或砍伐青杉可获得");
+  // The message is transient, so it is read from the text the last step wrote.
+  std::ifstream in(file_, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(Json::parse(text.str())["message"]["text"], "需要 1 颗种子；采集浆果丛或砍伐青杉可获得");
 }
 
 TEST_F(CliDo, ARefusalLeavesTheJourneyButTheMessage) {

@@ -1,6 +1,7 @@
 // The command-line tool, called as a script would.
 
 #include "core/journey.h"
+#include "persist/parse.h"
 #include "persist/save.h"
 #include "tools/cli/commands.h"
 #include "core/state.h"
@@ -71,7 +72,7 @@ TEST(Cli, SimWalksEastForOneSecond) {
   installGame();
   CliRun r = cli({"sim", "--seconds", "1", "--move", "1,0", "--campaign", "classic", "--seed", "5"});
   ASSERT_EQ(r.code, 0) << r.err;
-  GameState s = readSaveText(r.out);
+  GameState s = parseSave(r.out);
   EXPECT_NEAR(s.player.x, 1260 + 195, 1e-6);
   EXPECT_NEAR(s.time, 29, 1e-9);
   EXPECT_EQ(s.player.direction, "right");
@@ -81,7 +82,7 @@ TEST(Cli, SimWalkToFollowsARoute) {
   installGame();
   CliRun r = cli({"sim", "--seconds", "3", "--walk-to", "1500,1700"});
   ASSERT_EQ(r.code, 0) << r.err;
-  GameState s = readSaveText(r.out);
+  GameState s = parseSave(r.out);
   EXPECT_NEAR(s.player.x, 1500, 7);
   EXPECT_NEAR(s.player.y, 1700, 7);
 }
@@ -103,6 +104,29 @@ TEST(Cli, SimBadArgumentsExitTwo) {
     EXPECT_EQ(r.code, 2) << ::testing::PrintToString(args);
     EXPECT_TRUE(r.out.empty());
   }
+}
+
+}  // namespace
+}  // namespace qiongli
+
+namespace qiongli {
+namespace {
+
+TEST(Cli, CheckAndUpgrade) {
+  installGame();
+  const std::string fixtures = std::string(QIONGLI_SOURCE_DIR) + "/tests/fixtures/";
+  CliRun ok = cli({"check", fixtures + "saves/v5.json"});
+  EXPECT_EQ(ok.code, 0);
+  EXPECT_EQ(ok.out, "ok\n");
+  CliRun bad = cli({"check", fixtures + "corpus/bad-player.json"});
+  EXPECT_EQ(bad.code, 1);
+  EXPECT_EQ(bad.out, "角色数据无效\n");
+  CliRun up = cli({"upgrade", fixtures + "saves/v3.json"});
+  ASSERT_EQ(up.code, 0) << up.err;
+  EXPECT_EQ(Json::parse(up.out)["version"], 9);
+  EXPECT_EQ(cli({"upgrade", fixtures + "corpus/not-json.json"}).code, 1);
+  EXPECT_EQ(cli({"check"}).code, 2);
+  EXPECT_EQ(cli({"check", "/nonexistent.json"}).code, 2);
 }
 
 }  // namespace

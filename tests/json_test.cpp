@@ -2,6 +2,7 @@
 // members in record order.
 
 #include "core/journey.h"
+#include "persist/parse.h"
 #include "persist/save.h"
 #include "ui/install.h"
 
@@ -64,9 +65,13 @@ TEST(JsonText, RecordReadsBackEqual) {
   s.buildings.push_back(Building{.builtAt = 30, .id = "b0-3000", .type = "chest", .x = 1, .y = 2,
                                  .inventory = ItemBag{}});
   s.buildings.back().inventory.value()["wood"] = 3;
-  GameState back = readSaveText(serializeState(s));
-  EXPECT_EQ(back, s);
-  EXPECT_EQ(serializeState(back), serializeState(s));
+  // The generic reader takes every member back, transient ones included.
+  const std::string text = serializeState(s);
+  GameState back;
+  readJson(Json::parse(text), back);
+  EXPECT_EQ(serializeState(back), text);
+  EXPECT_EQ(back.channel, s.channel);
+  EXPECT_EQ(back.buildings, s.buildings);
 }
 
 }  // namespace

@@ -4,7 +4,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake g++ make emscripten libgtest-dev libbenchmark-dev
+# `setup.sh fuzz` adds what the fuzzing build needs.
+extra=()
+[ "${1:-}" = fuzz ] && extra=(clang libclang-rt-14-dev)
+
+packages=("${extra[@]}" cmake g++ make emscripten libgtest-dev libbenchmark-dev
   nlohmann-json3-dev libbrotli-dev brotli libwebkit2gtk-4.1-dev xvfb xauth chromium
   fonts-noto-cjk)
 missing=()

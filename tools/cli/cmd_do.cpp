@@ -14,29 +14,6 @@
 namespace qiongli::cli {
 namespace {
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw Failure{"cannot read " + path};
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-double parseNumber(const std::string& text, const char* what) {
-  double v = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size())
-    throw Failure{std::string(what) + " must be a number: " + text};
-  return v;
-}
-
-// "X,Y" in world units.
-Point parsePoint(const std::string& text) {
-  std::size_t comma = text.find(',');
-  if (comma == std::string::npos) throw Failure{"a point is written X,Y: " + text};
-  return {parseNumber(text.substr(0, comma), "x"), parseNumber(text.substr(comma + 1), "y")};
-}
-
 // The action's own arguments, exactly `n` of them (`optional` more allowed).
 const std::vector<std::string>& expect(const std::vector<std::string>& args, std::size_t n,
                                        std::size_t optional = 0) {
@@ -56,13 +33,13 @@ ActionResult apply(GameState& s, const std::vector<std::string>& a, const Flags&
   }
   if (action == "build") {
     expect(a, 2);
-    Point p = parsePoint(a[2]);
+    Point p = parsePoint(a[2], "the point");
     if (flags.has("--snap")) p = snapToGrid(p);
     return build(s, a[1], p.x, p.y);
   }
   if (action == "plant") {
     expect(a, 0, 1);
-    return a.size() == 2 ? plant(s, parsePoint(a[1])) : plant(s);
+    return a.size() == 2 ? plant(s, parsePoint(a[1], "the point")) : plant(s);
   }
   if (action == "use") return useItem(s, expect(a, 1)[1]);
   if (action == "research") return research(s, expect(a, 1)[1]);
@@ -89,12 +66,7 @@ int cmdDo(const std::vector<std::string>& args, std::ostream& out, std::ostream&
   Flags flags(args, 1, {"--load", "--count"}, {"--snap"});
   if (!flags.get("--load")) throw Failure{"do needs --load FILE"};
   if (flags.rest().empty()) throw Failure{"do needs an action"};
-  GameState state;
-  try {
-    state = readSaveText(readFile(*flags.get("--load")));
-  } catch (const SaveError& e) {
-    throw Failure{*flags.get("--load") + ": " + e.what()};
-  }
+  GameState state = loadJourney(*flags.get("--load"));
   ActionResult result = apply(state, flags.rest(), flags);
   err << toJsonText(result) << '\n';
   out << serializeState(state) << '\n';

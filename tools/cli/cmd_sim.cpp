@@ -8,7 +8,6 @@
 #include "persist/save.h"
 #include "tools/cli/commands.h"
 
-#include <charconv>
 #include <cmath>
 #include <ostream>
 
@@ -17,20 +16,6 @@ namespace {
 
 constexpr int kStepsPerSecond = 60;
 constexpr double kMaxSeconds = 30 * 24 * 3600.0;  // a month of play is plenty
-
-double number(const std::string& text, const char* what) {
-  double v = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v))
-    throw Failure{std::string("bad number for ") + what + ": " + text};
-  return v;
-}
-
-Point pair(const std::string& text, const char* what) {
-  auto comma = text.find(',');
-  if (comma == std::string::npos) throw Failure{std::string(what) + " needs X,Y: " + text};
-  return {number(text.substr(0, comma), what), number(text.substr(comma + 1), what)};
-}
 
 }  // namespace
 
@@ -41,7 +26,7 @@ int cmdSim(const std::vector<std::string>& args, std::ostream& out, std::ostream
   if (flags.has("--load") && (flags.has("--seed") || flags.has("--mode") || flags.has("--campaign")))
     throw Failure{"--load cannot be combined with --seed, --mode or --campaign"};
   if (!flags.get("--seconds")) throw Failure{"sim needs --seconds S"};
-  double seconds = number(*flags.get("--seconds"), "--seconds");
+  double seconds = parseNumber(*flags.get("--seconds"), "--seconds");
   if (seconds < 0 || seconds > kMaxSeconds) throw Failure{"--seconds must be within 0.." + std::to_string(static_cast<long>(kMaxSeconds))};
   if (flags.has("--move") && flags.has("--walk-to")) throw Failure{"--move and --walk-to exclude each other"};
 
@@ -57,7 +42,7 @@ int cmdSim(const std::vector<std::string>& args, std::ostream& out, std::ostream
 
   Controls c;
   if (auto move = flags.get("--move")) {
-    Point m = pair(*move, "--move");
+    Point m = parsePoint(*move, "--move");
     if (std::fabs(m.x) > 2 || std::fabs(m.y) > 2) throw Failure{"--move axes must lie within -2..2"};
     c.x = m.x;
     c.y = m.y;
@@ -66,7 +51,7 @@ int cmdSim(const std::vector<std::string>& args, std::ostream& out, std::ostream
   c.interact = flags.has("--interact");
   c.attack = flags.has("--attack");
   if (auto to = flags.get("--walk-to")) {
-    Point p = pair(*to, "--walk-to");
+    Point p = parsePoint(*to, "--walk-to");
     ActionResult r = walkTo(s, p.x, p.y);
     if (!r.ok) err << "walk-to refused: " << r.reason.value_or("") << '\n';
   }

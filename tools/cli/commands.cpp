@@ -1,5 +1,6 @@
 #include "tools/cli/commands.h"
 
+#include "persist/parse.h"
 #include "persist/save.h"
 #include "ui/install.h"
 
@@ -7,6 +8,7 @@
 #include <sstream>
 
 #include <charconv>
+#include <cmath>
 #include <ostream>
 
 namespace qiongli::cli {
@@ -35,6 +37,8 @@ constexpr Entry kCommands[] = {
     {"new", cmdNew},
     {"do", cmdDo},
     {"sim", cmdSim},
+    {"check", cmdCheck},
+    {"upgrade", cmdUpgrade},
 };
 
 }  // namespace
@@ -64,16 +68,62 @@ Flags::Flags(const std::vector<std::string>& args, std::size_t from, std::initia
   }
 }
 
-GameState loadJourney(const std::string& path) {
+std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw Failure{"cannot read " + path};
   std::ostringstream text;
   text << in.rdbuf();
+  return text.str();
+}
+
+GameState loadJourney(const std::string& path) {
+  std::string text = readFile(path);
   try {
-    return readSaveText(text.str());
-  } catch (const std::exception& e) {
+    return parseSave(text);
+  } catch (const SaveRefused& e) {
     throw Failure{path + ": " + e.what()};
   }
+}
+
+double parseNumber(const std::string& text, const char* what) {
+  double v = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v))
+    throw Failure{std::string(what) + " must be a number: " + text};
+  return v;
+}
+
+Point parsePoint(const std::string& text, const char* what) {
+  auto comma = text.find(',');
+  if (comma == std::string::npos) throw Failure{std::string(what) + " needs X,Y: " + text};
+  return {parseNumber(text.substr(0, comma), what), parseNumber(text.substr(comma + 1), what)};
+}
+
+// qiongli-cli check FILE: "ok", or exactly the refusal message.
+int cmdCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream&) {
+  if (args.size() != 2) throw Failure{"check needs exactly one FILE"};
+  std::string text = readFile(args[1]);
+  try {
+    parseSave(text);
+  } catch (const SaveRefused& e) {
+    out << e.what() << '\n';
+    return 1;
+  }
+  out << "ok\n";
+  return 0;
+}
+
+// qiongli-cli upgrade FILE: the save as this version writes it.
+int cmdUpgrade(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.size() != 2) throw Failure{"upgrade needs exactly one FILE"};
+  std::string text = readFile(args[1]);
+  try {
+    out << serializeState(parseSave(text)) << '\n';
+  } catch (const SaveRefused& e) {
+    err << e.what() << '\n';
+    return 1;
+  }
+  return 0;
 }
 
 std::optional<std::string> Flags::get(const std::string& name) const {

@@ -46,7 +46,15 @@ int cmdNew(const std::vector<std::string>& args, std::ostream& out, std::ostream
 int cmdDo(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int cmdSim(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-// Reads a journey from a save file; a missing or unreadable file is a Failure.
+// Reads a journey from a save file through the full validation chain; a
+// missing file or a refused save is a Failure.
+std::string readFile(const std::string& path);
 GameState loadJourney(const std::string& path);
+// A finite number, or "X,Y"; anything else is a Failure naming `what`.
+double parseNumber(const std::string& text, const char* what);
+Point parsePoint(const std::string& text, const char* what);
+
+int cmdCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int cmdUpgrade(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace qiongli::cli

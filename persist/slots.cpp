@@ -1,0 +1,104 @@
+#include "persist/slots.h"
+
+#include "persist/parse.h"
+
+namespace qiongli {
+namespace {
+
+constexpr std::size_t kSuffixLimit = 32;
+constexpr double kCheckpointGap = 60;
+
+std::optional<GameState> tryParse(const std::optional<std::string>& text) {
+  if (!text || text->empty()) return std::nullopt;
+  try {
+    return parseSave(*text);
+  } catch (const SaveRefused&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+std::string slotSuffix(std::optional<std::string_view> parameter) {
+  if (!parameter || parameter->empty()) return "";
+  std::string kept;
+  for (char c : *parameter) {
+    bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    if (allowed && kept.size() < kSuffixLimit) kept += c;
+  }
+  return "." + kept;
+}
+
+SaveKeys saveKeys(std::string_view suffix) {
+  SaveKeys keys;
+  keys.main = "qiongli.survival.v9" + std::string(suffix);
+  for (int v = 8; v >= 2; --v) keys.older.push_back("qiongli.survival.v" + std::to_string(v) + std::string(suffix));
+  return keys;
+}
+
+void writeSaveWithBackups(KeyValueStore& store, const SaveKeys& keys, const std::string& text) {
+  const GameState next = parseSave(text);
+  const std::optional<std::string> old = store.get(keys.main);
+  if (old && *old == text) return;
+  if (std::optional<GameState> previous = tryParse(old)) {
+    store.set(keys.backup(), *old);
+    std::optional<GameState> first = tryParse(store.get(keys.checkpoint(1)));
+    if (!first || next.time - first->time >= kCheckpointGap || next.time < first->time) {
+      if (auto second = store.get(keys.checkpoint(2))) store.set(keys.checkpoint(3), *second);
+      if (auto one = store.get(keys.checkpoint(1))) store.set(keys.checkpoint(2), *one);
+      store.set(keys.checkpoint(1), *old);
+    }
+  }
+  store.set(keys.main, text);
+}
+
+LoadedSave loadFirstReadable(KeyValueStore& store, const SaveKeys& keys) {
+  LoadedSave out;
+  std::vector<std::string> order{keys.main, keys.backup(), keys.checkpoint(1), keys.checkpoint(2),
+                                 keys.checkpoint(3), keys.previousJourney()};
+  const std::size_t companions = order.size();
+  order.insert(order.end(), keys.older.begin(), keys.older.end());
+  bool reached = false;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    std::optional<std::string> text;
+    try {
+      text = store.get(order[i]);
+      reached = true;
+    } catch (const StoreError&) {
+      out.damaged = true;
+      continue;
+    }
+    if (!text || text->empty()) continue;
+    try {
+      out.state = parseSave(*text);
+    } catch (const SaveRefused&) {
+      out.damaged = true;
+      continue;
+    }
+    out.source = order[i];
+    out.recovered = i > 0 && i < companions;
+    out.migrated = i >= companions;
+    out.damaged = false;
+    return out;
+  }
+  out.unreachable = !reached;
+  if (out.unreachable) out.damaged = false;
+  return out;
+}
+
+std::vector<RecoveryPoint> listRecoveryPoints(KeyValueStore& store, const SaveKeys& keys) {
+  std::vector<RecoveryPoint> points;
+  for (const std::string& key : {keys.backup(), keys.checkpoint(1), keys.checkpoint(2), keys.checkpoint(3),
+                                 keys.previousJourney()}) {
+    std::optional<std::string> text;
+    try {
+      text = store.get(key);
+    } catch (const StoreError&) {
+      return {};
+    }
+    if (std::optional<GameState> s = tryParse(text)) points.push_back({key, s->time, s->level, *text});
+  }
+  return points;
+}
+
+}  // namespace qiongli

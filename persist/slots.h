@@ -1,0 +1,57 @@
+// Save slots: the keys of a slot, the rotation of backups and checkpoints on
+// every write, the order a journey is looked for at start-up, and the recovery
+// points the restore panel lists. No key is ever deleted.
+#pragma once
+
+#include "core/state.h"
+#include "persist/store.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qiongli {
+
+// ".name" from the page's "slot" parameter: only a-z, A-Z, 0-9, "_" and "-"
+// are kept, at most 32 of them; an absent or empty parameter gives no suffix.
+std::string slotSuffix(std::optional<std::string_view> parameter);
+
+struct SaveKeys {
+  std::string main;
+  std::vector<std::string> older;  // the read-only keys of versions 8 down to 2
+  std::string backup() const { return main + ".backup"; }
+  std::string checkpoint(int n) const { return main + ".checkpoint" + std::to_string(n); }
+  std::string previousJourney() const { return main + ".previous-journey"; }
+};
+SaveKeys saveKeys(std::string_view suffix);
+
+inline constexpr std::string_view kControlsKey = "qiongli.controls.v3";
+inline constexpr std::string_view kMutedKey = "qiongli.audio.muted";
+inline constexpr std::string_view kQuestKey = "qiongli.ui.quest";
+inline constexpr std::string_view kToolbarKey = "qiongli.ui.camp-toolbar";
+
+// Validates the text, keeps the displaced readable text as the backup and rolls
+// the checkpoints, then writes. Throws SaveRefused or StoreError; a refused
+// text is never stored.
+void writeSaveWithBackups(KeyValueStore& store, const SaveKeys& keys, const std::string& text);
+
+struct LoadedSave {
+  std::optional<GameState> state;
+  std::string source;      // the key it came from
+  bool recovered = false;  // from a backup, checkpoint or previous-journey key
+  bool migrated = false;   // from an older release's key
+  bool damaged = false;    // an entry could not be read or parsed
+  bool unreachable = false;  // the store itself could not be reached
+};
+LoadedSave loadFirstReadable(KeyValueStore& store, const SaveKeys& keys);
+
+struct RecoveryPoint {
+  std::string key;
+  double time = 0;
+  std::int64_t level = 1;
+  std::string text;
+};
+std::vector<RecoveryPoint> listRecoveryPoints(KeyValueStore& store, const SaveKeys& keys);
+
+}  // namespace qiongli

@@ -1,0 +1,82 @@
+// Saves of every older release load and come out sound; the fuzzing corpus
+// replays without a crash.
+
+#include "core/registry.h"
+#include "core/sections.h"
+#include "core/tables.h"
+#include "persist/parse.h"
+#include "persist/save.h"
+#include "ui/install.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace qiongli {
+namespace {
+
+std::string read(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+const std::filesystem::path kFixtures = std::filesystem::path(QIONGLI_SOURCE_DIR) / "tests" / "fixtures";
+
+class OlderSave : public ::testing::TestWithParam<int> {
+ protected:
+  static void SetUpTestSuite() { installGame(); }
+};
+
+TEST_P(OlderSave, LoadsAtTheCurrentVersionWithEverySection) {
+  const int version = GetParam();
+  GameState s = parseSave(read(kFixtures / "saves" / ("v" + std::to_string(version) + ".json")));
+  EXPECT_EQ(s.version, 9);
+  GameState::forEachSection(s, [&](std::string_view name, const Section& section) {
+    const Module* m = findModule(name);
+    if (m && m->initialise) {
+      EXPECT_FALSE(section.empty()) << name;
+    }
+  });
+  EXPECT_EQ(s.inventory.get("wood"), 12);
+  EXPECT_EQ(s.durability.get("axe"), 60);
+  ASSERT_EQ(s.buildings.size(), 2u);
+  EXPECT_TRUE(s.buildings[1].inventory.has_value()) << "a chest always has its bag";
+  // Older saves play the classic campaign, and the death mode of the day.
+  Json back = Json::parse(serializeState(s));
+  EXPECT_EQ(back["odyssey"]["campaign"], "classic");
+  if (version == 2) {
+    EXPECT_EQ(s.level, 3);
+    EXPECT_EQ(s.status, "playing");
+    EXPECT_EQ(s.player.hp, 120);
+  } else {
+    EXPECT_EQ(s.level, 2);
+  }
+  // Loading what it saves adds nothing.
+  std::string once = serializeState(s);
+  EXPECT_EQ(serializeState(parseSave(once)), once);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, OlderSave, ::testing::Values(2, 3, 4, 5, 6, 7));
+
+TEST(Corpus, ReplaysWithoutCrashing) {
+  installGame();
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(kFixtures / "corpus")) {
+    ++files;
+    std::string text = read(entry.path());
+    try {
+      GameState s = parseSave(text);
+      parseSave(serializeState(s));
+    } catch (const SaveRefused& e) {
+      EXPECT_STRNE(e.what(), "") << entry.path();
+    }
+  }
+  EXPECT_GT(files, 0);
+}
+
+}  // namespace
+}  // namespace qiongli
