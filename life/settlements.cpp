@@ -34,8 +34,14 @@ struct SettlementsState {
   }
 };
 
-void initialise(GameState& s, const JourneyOptions&) {
-  if (s.settlements.empty()) s.settlements.emplace<SettlementsState>();
+void initialise(GameState& s, const JourneyOptions& options) {
+  if (!s.settlements.empty()) return;
+  SettlementsState& t = s.settlements.emplace<SettlementsState>();
+  // An older save that never had villages skips the prologue and the lessons.
+  if (options.loading) {
+    t.intro = 3;
+    t.expert = true;
+  }
 }
 
 }  // namespace

@@ -48,6 +48,8 @@ TEST_P(OlderSave, LoadsAtTheCurrentVersionWithEverySection) {
   // Older saves play the classic campaign, and the death mode of the day.
   Json back = Json::parse(serializeState(s));
   EXPECT_EQ(back["odyssey"]["campaign"], "classic");
+  EXPECT_EQ(back["settlements"]["intro"], 3) << "the prologue is skipped for an older journey";
+  EXPECT_EQ(back["settlements"]["expert"], true);
   if (version == 2) {
     EXPECT_EQ(s.level, 3);
     EXPECT_EQ(s.status, "playing");
