@@ -283,7 +283,8 @@ GameState parseSave(std::string_view text) {
   Json record;
   try {
     record = Json::parse(text);
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {
+    // Syntax errors and numbers beyond a double alike: the reader's own text.
     throw SaveRefused(e.what());
   }
   if (!headerOk(record)) refuse("不是受支持的穹砾生存存档");

@@ -176,3 +176,15 @@ TEST_F(Parse, LoadSaveLoadIsStable) {
 
 }  // namespace
 }  // namespace qiongli
+
+namespace qiongli {
+namespace {
+
+TEST(ParseNumbers, BeyondADoubleIsRefusedNotThrownThrough) {
+  installGame();
+  EXPECT_THROW(parseSave("{\"version\":9,\"seed\":1e999}"), SaveRefused);
+  EXPECT_THROW(parseSave("[1e400]"), SaveRefused);
+}
+
+}  // namespace
+}  // namespace qiongli
