@@ -1,31 +1,476 @@
 #include "ui/app.h"
 
 #include "core/journey.h"
+#include "core/survival.h"
+#include "core/tick.h"
+#include "core/world.h"
+#include "persist/save.h"
 #include "ui/install.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
 
 namespace qiongli {
+namespace {
 
-App::App(Dom& dom, Surface& surface) : dom_(dom), surface_(surface) {}
-
-void App::start() {
-  installGame();
-  state_ = newOdysseyJourney();
-  renderer_ = std::make_unique<WorldRenderer>(surface_);
+std::string oneDecimal(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f", std::round(v * 10) / 10);
+  return buf;
 }
 
-void App::frameStep(double now) {
-  lastFrameTime_ = now;
-  double dt = lastRenderTime_ == 0 ? 0 : std::min(0.1, (now - lastRenderTime_) / 1000);
-  renderer_->render(state_, dt);
-  lastRenderTime_ = now;
-  if (firstFrame_) {
-    firstFrame_ = false;
-    dom_.dispatchEvent("qiongli:ready");
+bool gameKey(std::string_view code) {
+  static constexpr std::string_view kKeys[] = {"KeyW", "KeyA", "KeyS", "KeyD", "ArrowUp", "ArrowDown",
+                                               "ArrowLeft", "ArrowRight", "ShiftLeft", "ShiftRight",
+                                               "KeyE", "Space"};
+  return std::find(std::begin(kKeys), std::end(kKeys), code) != std::end(kKeys);
+}
+
+// One write through the backup rotation; false when it was refused or the
+// store failed.
+bool writeSave(KeyValueStore& store, const SaveKeys& keys, const std::string& text) {
+  try {
+    writeSaveWithBackups(store, keys, text);
+    return true;
+  } catch (const std::exception&) {
+    return false;
   }
 }
 
-void App::viewportChanged() { renderer_->resize(); }
+}  // namespace
+
+AppHooks& appHooks() {
+  static AppHooks hooks;
+  return hooks;
+}
+
+std::optional<double> nextDrawSlot(double now, double lastSlot, int fps) {
+  double interval = 1000.0 / fps;
+  double elapsed = now - lastSlot;
+  if (elapsed < interval - 0.5) return std::nullopt;
+  return lastSlot + std::max(1.0, std::floor((elapsed + 0.5) / interval)) * interval;
+}
+
+void FrameStats::add(double time, double cpu) {
+  if (previous_) {
+    double gap = time - *previous_;
+    if (std::isfinite(gap) && gap > 0) {
+      samples_.push_back({gap, cpu});
+      if (samples_.size() > kSamples) samples_.pop_front();
+    }
+  }
+  previous_ = time;
+}
+
+std::optional<FrameSummary> FrameStats::summary() const {
+  if (samples_.size() < 10) return std::nullopt;
+  FrameSummary s;
+  s.frames = static_cast<int>(samples_.size());
+  double gaps = 0;
+  std::vector<double> cpu;
+  for (const Sample& x : samples_) {
+    gaps += x.gap;
+    cpu.push_back(x.cpu);
+    if (x.gap > 50) ++s.slowFrames;
+  }
+  std::sort(cpu.begin(), cpu.end());
+  s.fps = std::round(s.frames * 1000 / gaps * 10) / 10;
+  s.cpuP95 = std::round(cpu[static_cast<std::size_t>(std::floor((s.frames - 1) * 0.95))] * 10) / 10;
+  return s;
+}
+
+std::string escapeHtml(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+App::App(Dom& dom, Surface& surface, KeyValueStore& store) : dom_(dom), surface_(surface), store_(store) {}
+
+void App::start() {
+  installGame();
+  std::string slot = dom_.query("slot");
+  keys_ = qiongli::saveKeys(slotSuffix(slot.empty() ? std::nullopt : std::optional<std::string_view>(slot)));
+
+  // The default journey, unless the store holds a readable one.
+  state_ = newOdysseyJourney();
+  LoadedSave loaded = loadFirstReadable(store_, keys_);
+  if (loaded.state) {
+    state_ = std::move(*loaded.state);
+    ui_.hasSave = true;
+    if (loaded.recovered) ui_.startupNotice = "主存档异常，已从上一份备份恢复。";
+  } else if (loaded.unreachable) {
+    ui_.startupNotice = "浏览器禁止本地存档，请定期导出备份。";
+  } else if (loaded.damaged) {
+    ui_.startupNotice = "存档无法读取，可导入备份或重新出发。";
+  }
+  ui_.autosaveEnabled = ui_.hasSave;
+
+  renderer_ = std::make_unique<WorldRenderer>(surface_);
+  resetForm();
+  // TODO(settings): read "qiongli.controls.v3"; until then the defaults.
+  settings_.fps = renderer_->mobile() ? 30 : 60;
+  settings_.reducedMotion = surface_.hints().reducedMotion;
+  renderer_->reducedMotion = settings_.reducedMotion;
+  renderer_->particles = settings_.particles;
+  renderer_->quality = settings_.quality;
+  renderer_->resize();
+  stats_.reset();
+
+  openPanel("welcome");
+  refreshHud();
+}
+
+std::string App::randomSeed() {
+  return std::to_string(1 + static_cast<std::uint64_t>(std::floor(dom_.random() * 4294967294.0)));
+}
+
+void App::resetForm() {
+  ui_.form = {};
+  ui_.form.seed = randomSeed();
+}
+
+Controls App::heldControls() const {
+  Controls c;
+  c.x = (held("KeyD") || held("ArrowRight") ? 1 : 0) - (held("KeyA") || held("ArrowLeft") ? 1 : 0) + ui_.stickVector.x;
+  c.y = (held("KeyS") || held("ArrowDown") ? 1 : 0) - (held("KeyW") || held("ArrowUp") ? 1 : 0) + ui_.stickVector.y;
+  c.sprint = held("ShiftLeft") || held("ShiftRight");
+  c.interact = held("KeyE");
+  c.attack = held("Space");
+  return c;
+}
+
+void App::frameStep(double now) {
+  AppHooks& hooks = appHooks();
+  WorldRenderer& r = *renderer_;
+  const bool visible = dom_.visible();
+  // (A running combat drill steps here once drills exist.)
+
+  double dt = std::min(0.1, (now - ui_.lastFrameTime) / 1000);
+  ui_.lastFrameTime = now;
+
+  bool inVillage = hooks.inVillage && hooks.inVillage(state_);
+  if (ui_.openPanel.empty() && visible && !r.isContextLost) {
+    Controls c = heldControls();
+    if (inVillage && hooks.villageStep) {
+      if (auto result = hooks.villageStep(state_, dt, c.x, c.y)) applyResult(*result);
+    } else {
+      tick(state_, dt, c);
+    }
+    if (state_.request) {
+      ActionResult request = *state_.request;
+      state_.request.reset();
+      applyResult(request);
+    }
+    if (state_.status != "playing" && !ui_.endingShown) {
+      ui_.endingShown = true;
+      openPanel(state_.status == "won" ? "won" : "dead");
+      saveNow();
+    }
+  }
+
+  if (hooks.sound) hooks.sound(state_, ui_.openPanel.empty() && visible && !inVillage);
+
+  const bool photo = r.photo;
+  std::optional<double> slot = nextDrawSlot(now, ui_.lastDrawSlot, settings_.fps);
+  if (visible && !r.isContextLost && slot &&
+      (ui_.openPanel.empty() || ui_.firstFrame || photo || r.needsRender)) {
+    double started = dom_.now();
+    r.render(state_, std::min(0.1, (now - ui_.lastRenderTime) / 1000));
+    double cpu = dom_.now() - started;
+    if (ui_.openPanel.empty() && !photo) stats_.add(now, cpu);
+    else stats_.pause();
+    r.needsRender = false;
+    ui_.lastDrawSlot = *slot;
+    ui_.lastRenderTime = now;
+  }
+  if (!ui_.openPanel.empty() || !visible || photo) stats_.pause();
+
+  if (r.simpleLighting && !ui_.simpleLightingNoticeShown) {
+    ui_.simpleLightingNoticeShown = true;
+    showToast("当前设备已启用简化夜色，昼夜与生存规则保持不变。");
+  }
+  if (ui_.firstFrame) {
+    ui_.firstFrame = false;
+    dom_.dispatchEvent("qiongli:ready");
+  }
+  if (now - ui_.lastHud > 250 && ui_.openPanel.empty() && visible) {
+    refreshHud();
+    ui_.lastHud = now;
+  }
+  if (now - ui_.lastAutosave > 5000 && ui_.openPanel.empty()) {
+    saveNow();
+    ui_.lastAutosave = now;
+  }
+  if (toastShown_ && now > ui_.toastDeadline) {
+    toastShown_ = false;
+    dom_.hideToast();
+  }
+}
+
+// --- page events -----------------------------------------------------------
+
+void App::clearHeld() {
+  ui_.heldKeys.clear();
+  ui_.stickVector = {0, 0};
+}
+
+void App::blur() { clearHeld(); }
+
+void App::visibilityChanged() {
+  stats_.pause();
+  if (!dom_.visible()) {
+    clearHeld();
+    saveNow();
+  }
+  ui_.lastFrameTime = dom_.now();
+}
+
+void App::pageClosing() { saveNow(); }
+
+void App::viewportChanged() {
+  clearHeld();
+  renderer_->resize();
+}
+
+void App::surfaceLost() {
+  renderer_->contextLost();
+  clearHeld();
+  saveNow();
+  ui_.surfaceRestored = false;
+  openPanel("render-recovery");
+}
+
+void App::surfaceRestored(bool ok) {
+  renderer_->contextRestored(ok);
+  if (!ok) return;
+  ui_.surfaceRestored = true;
+  if (ui_.openPanel == "render-recovery") renderPanel();
+}
+
+void App::spriteLoaded(int sprite) { renderer_->spriteLoaded(sprite); }
+
+bool App::keyDown(std::string_view code) {
+  const std::string& panel = ui_.openPanel;
+  if (!panel.empty()) {
+    if (panel == "welcome" && (code == "Enter" || code == "NumpadEnter" || code == "Escape")) {
+      startAction();
+      return true;
+    }
+    if (code == "Escape" && panel != "dead" && panel != "won" && panel != "welcome") {
+      closePanel();
+      return true;
+    }
+    return false;
+  }
+  if (!gameKey(code)) return false;
+  ui_.heldKeys.insert(std::string(code));
+  return true;
+}
+
+void App::keyUp(std::string_view code) { ui_.heldKeys.erase(std::string(code)); }
+
+void App::pointerMove(double sx, double sy) {
+  renderer_->pointer = Point{sx, sy};
+  renderer_->hover = renderer_->hit(state_, sx, sy);
+}
+
+void App::pointerLeave() {
+  renderer_->pointer.reset();
+  renderer_->hover.reset();
+}
+
+void App::input(std::string_view field, std::string_view value) {
+  if (field == "seed") ui_.form.seed = std::string(value);
+  else if (field == "mode" && (value == "explore" || value == "survival")) ui_.form.mode = std::string(value);
+  else if (field == "campaign" && (value == "odyssey" || value == "classic")) ui_.form.campaign = std::string(value);
+}
+
+// --- saving and journeys ---------------------------------------------------
+
+bool App::saveNow() {
+  if (!ui_.autosaveEnabled) return false;
+  if (!writeSave(store_, keys_, serializeState(state_))) {
+    showToast("自动存档不可用，请从菜单导出备份。");
+    return false;
+  }
+  ui_.hasSave = true;
+  return true;
+}
+
+bool App::startNewJourney() {
+  std::string seedText = ui_.form.seed;
+  auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  while (!seedText.empty() && space(seedText.back())) seedText.pop_back();
+  while (!seedText.empty() && space(seedText.front())) seedText.erase(seedText.begin());
+  bool digits = !seedText.empty() && seedText.size() <= 10 &&
+                std::all_of(seedText.begin(), seedText.end(), [](char c) { return c >= '0' && c <= '9'; });
+  std::uint64_t seed = digits ? std::stoull(seedText) : 0;
+  if (seed < 1 || seed > 4294967295ull) {
+    showToast("地图种子需要是 1～4294967295 的整数。");
+    return false;
+  }
+  GameState fresh = ui_.form.campaign == "odyssey"
+                        ? newOdysseyJourney(static_cast<std::uint32_t>(seed), ui_.form.mode)
+                        : newJourney(static_cast<std::uint32_t>(seed), ui_.form.mode);
+  bool written = true;
+  if (ui_.hasSave) {
+    try {
+      store_.set(keys_.previousJourney(), serializeState(state_));
+    } catch (const std::exception&) {
+      written = false;
+    }
+  }
+  if (written) written = writeSave(store_, keys_, serializeState(fresh));
+  if (!written) {
+    if (ui_.hasSave) {
+      showToast("存储空间不足，旧旅程未替换。请先导出存档。");
+      return false;
+    }
+    showToast("当前浏览器无法保存，请及时导出存档。");
+  } else {
+    ui_.hasSave = true;
+  }
+  state_ = std::move(fresh);
+  ui_.autosaveEnabled = true;
+  renderer_->needsRender = true;
+  if (appHooks().clearHudCache) appHooks().clearHudCache();
+  refreshHud();
+  return true;
+}
+
+void App::startAction() {
+  if (!ui_.hasSave && !startNewJourney()) return;
+  closePanel();
+  AppHooks& hooks = appHooks();
+  if (state_.status == "dead") openPanel("dead");
+  else if (state_.status == "won") openPanel("won");
+  else if (hooks.introStep && hooks.panels.count("prologue") && hooks.introStep(state_) < 3) openPanel("prologue");
+}
+
+void App::action(std::string_view id) {
+  AppHooks& hooks = appHooks();
+  if (id == "start") {
+    startAction();
+  } else if (id == "close") {
+    closePanel();
+  } else if (id == "new") {
+    resetForm();
+    openPanel("new");
+  } else if (id == "confirm-new") {
+    if (!startNewJourney()) return;
+    ui_.endingShown = false;
+    ui_.lastMessageId = -1;
+    renderer_->building.reset();
+    renderer_->planting = false;
+    renderer_->camera = {state_.player.x, state_.player.y};
+    saveNow();
+    closePanel();
+    if (hooks.panels.count("prologue")) openPanel("prologue");
+    showToast("先拾取身边的树枝和燧石，合成石斧。");
+  } else if (id == "recover") {
+    ActionResult result = recover(state_);
+    if (result.ok) {
+      ui_.endingShown = false;
+      closePanel();
+    }
+    applyResult(result);
+  } else if (id == "freeplay") {
+    state_.status = "playing";
+    ui_.endingShown = false;
+    closePanel();
+  } else if (id == "reload-render") {
+    saveNow();
+    dom_.reload();
+  }
+}
+
+ActionResult App::applyResult(ActionResult result) {
+  if (result.reason && !result.reason->empty()) showToast(*result.reason);
+  if (result.panel) openPanel(*result.panel);
+  if (result.teleported.value_or(false)) renderer_->camera = {state_.player.x, state_.player.y};
+  if (result.won.value_or(false)) {
+    ui_.endingShown = true;
+    openPanel("won");
+    saveNow();
+  } else if (!ui_.openPanel.empty()) {
+    renderPanel();
+  }
+  refreshHud();
+  return result;
+}
+
+// --- panels, toasts, HUD ---------------------------------------------------
+
+void App::openPanel(std::string_view id) {
+  clearHeld();
+  if (id != "welcome" && id != "restore") saveNow();
+  ui_.openPanel = std::string(id);
+  renderPanel();
+}
+
+void App::closePanel() {
+  ui_.openPanel.clear();
+  dom_.hidePanel();
+  clearHeld();
+  dom_.focusWorld();
+  saveNow();
+}
+
+void App::renderPanel() {
+  if (ui_.openPanel.empty()) {
+    dom_.hidePanel();
+    return;
+  }
+  dom_.showPanel(ui_.openPanel, panelHtml(*this, ui_.openPanel));
+}
+
+void App::showToast(std::string_view text) {
+  dom_.showToast(text);
+  ui_.toastDeadline = dom_.now() + 3600;
+  toastShown_ = true;
+}
+
+void App::refreshHud() {
+  if (appHooks().refreshHud) appHooks().refreshHud(state_);
+  // Last, the message toast: each message id once.
+  if (state_.message && state_.message->id != ui_.lastMessageId) {
+    ui_.lastMessageId = state_.message->id;
+    showToast(state_.message->text);
+  }
+}
+
+std::string App::diagnostics() const {
+  const WorldRenderer& r = *renderer_;
+  auto summary = stats_.summary();
+  std::string sample = "null";
+  if (summary)
+    sample = "{\"frames\": " + std::to_string(summary->frames) + ", \"fps\": " + oneDecimal(summary->fps) +
+             ", \"cpuP95\": " + oneDecimal(summary->cpuP95) + ", \"slowFrames\": " +
+             std::to_string(summary->slowFrames) + "}";
+  char viewport[160];
+  std::snprintf(viewport, sizeof viewport, "{\"width\": %g, \"height\": %g, \"dpr\": %g}", r.width(), r.height(),
+                surface_.pixelRatio());
+  return "{\n  \"version\": \"3.4.0\",\n  \"renderer\": \"Canvas 2D\",\n  \"viewport\": " + std::string(viewport) +
+         ",\n  \"buffer\": {\"width\": " + std::to_string(r.buffer().width) + ", \"height\": " +
+         std::to_string(r.buffer().height) + "},\n  \"quality\": \"" + r.quality + "\",\n  \"fpsLimit\": " +
+         std::to_string(settings_.fps) + ",\n  \"sample\": " + sample + ",\n  \"sprites\": {\"count\": " +
+         std::to_string(r.sprites().count()) + ", \"bytes\": " + std::to_string(r.sprites().bytes()) +
+         "},\n  \"scene\": {\"realm\": \"" + currentRealm(state_) + "\", \"nodes\": " +
+         std::to_string(state_.nodes.size()) + ", \"buildings\": " + std::to_string(state_.buildings.size()) +
+         "}\n}";
+}
 
 }  // namespace qiongli

@@ -3,12 +3,19 @@
 // canvas operation crosses into the page on its own. Texts (colours, fonts,
 // labels) are interned: each gets a small number once, and only texts new in
 // this frame travel with the list.
+//
+// Offscreen surfaces (terrain, darkness, sprite rasters) are numbered by the
+// game; the list creates, targets, draws and releases them by number, so their
+// pixels stay in the page while every decision stays here.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace qiongli {
@@ -16,16 +23,32 @@ namespace qiongli {
 enum class Op : std::uint8_t {
   Save = 1, Restore, SetTransform, FillStyle, StrokeStyle, LineWidth, BeginPath, MoveTo,
   LineTo, QuadTo, BezierTo, Arc, Ellipse, ClosePath, Fill, Stroke, FillRect, ClearRect,
-  GlobalAlpha, Font, TextAlign, FillText, StrokeText, Clip, LineDash, DrawImage,
+  GlobalAlpha, Font, TextAlign, FillText, StrokeText, Clip, LineDash, DrawSprite,
   Composite, TextBaseline, LineCap, LineJoin, Rect,
+  // Transforms relative to the current one.
+  Translate, Rotate, Scale,
+  // fillStyle = a radial gradient: x0 y0 r0 x1 y1 r1 n, then n (offset, colour).
+  RadialFill,
+  ShadowBlur, ShadowColor,
+  // Offscreen surfaces by number; 0 is the world canvas.
+  CreateSurface,   // handle w h failText(-1: report the failure instead of raising)
+  ReleaseSurface,  // handle
+  Target,          // handle: later commands draw into it (its own context state)
+  DrawSurface,     // handle x y w h
+  RasterSprite,    // handle sprite w h: the picture drawn over the whole surface
+  DrawRaster,      // handle sprite x y w h: a raster, or the picture when it failed
+  DrawSurfacePart, // handle sx sy sw sh dx dy dw dh
+  AttachCanvas,    // handle elementId: a canvas of the page becomes a surface
 };
 
 class DrawList {
  public:
-  // Starts a new frame; interned texts stay known to the page.
+  // Starts a new frame; interned texts stay known to the page. A table grown
+  // past its cap (texts made of changing numbers) is dropped and sent afresh.
   void begin() {
     ops_.clear();
     fresh_.clear();
+    if (texts_.size() > kTextCap) resetTexts();
   }
 
   void save() { op(Op::Save); }
@@ -33,6 +56,9 @@ class DrawList {
   void setTransform(double a, double b, double c, double d, double e, double f) {
     op(Op::SetTransform, a, b, c, d, e, f);
   }
+  void translate(double x, double y) { op(Op::Translate, x, y); }
+  void rotate(double a) { op(Op::Rotate, a); }
+  void scale(double x, double y) { op(Op::Scale, x, y); }
   void fillStyle(std::string_view color) { op(Op::FillStyle, text(color)); }
   void strokeStyle(std::string_view color) { op(Op::StrokeStyle, text(color)); }
   void lineWidth(double w) { op(Op::LineWidth, w); }
@@ -65,50 +91,112 @@ class DrawList {
   void composite(std::string_view mode) { op(Op::Composite, text(mode)); }
   void lineCap(std::string_view cap) { op(Op::LineCap, text(cap)); }
   void lineJoin(std::string_view join) { op(Op::LineJoin, text(join)); }
-  // Dash pattern of up to four lengths; none clears it.
+  void shadowBlur(double b) { op(Op::ShadowBlur, b); }
+  void shadowColor(std::string_view c) { op(Op::ShadowColor, text(c)); }
+  // Dash pattern; an empty list clears it.
   void lineDash(std::initializer_list<double> dashes) {
     ops_.push_back(static_cast<float>(Op::LineDash));
     ops_.push_back(static_cast<float>(dashes.size()));
     for (double d : dashes) ops_.push_back(static_cast<float>(d));
   }
-  void drawImage(int image, double x, double y, double w, double h) { op(Op::DrawImage, image, x, y, w, h); }
+  void radialFill(double x0, double y0, double r0, double x1, double y1, double r1,
+                  std::initializer_list<std::pair<double, std::string_view>> stops) {
+    op(Op::RadialFill, x0, y0, r0, x1, y1, r1, static_cast<double>(stops.size()));
+    for (const auto& [offset, color] : stops) {
+      ops_.push_back(static_cast<float>(offset));
+      ops_.push_back(static_cast<float>(text(color)));
+    }
+  }
+  // The decoded picture of a sprite (index into kSprites).
+  void drawSprite(int sprite, double x, double y, double w, double h) {
+    op(Op::DrawSprite, sprite, x, y, w, h);
+  }
+  // failText: raised in the page when the surface cannot be made; empty
+  // means the page reports the failure back instead.
+  void createSurface(int handle, int w, int h, std::string_view failText = {}) {
+    op(Op::CreateSurface, handle, w, h, failText.empty() ? -1 : text(failText));
+  }
+  void releaseSurface(int handle) { op(Op::ReleaseSurface, handle); }
+  void target(int handle) { op(Op::Target, handle); }
+  void drawSurface(int handle, double x, double y, double w, double h) {
+    op(Op::DrawSurface, handle, x, y, w, h);
+  }
+  void drawSurfacePart(int handle, double sx, double sy, double sw, double sh, double dx, double dy,
+                       double dw, double dh) {
+    op(Op::DrawSurfacePart, handle, sx, sy, sw, sh, dx, dy, dw, dh);
+  }
+  void attachCanvas(int handle, std::string_view elementId) { op(Op::AttachCanvas, handle, text(elementId)); }
+  void rasterSprite(int handle, int sprite, int w, int h) { op(Op::RasterSprite, handle, sprite, w, h); }
+  void drawRaster(int handle, int sprite, double x, double y, double w, double h) {
+    op(Op::DrawRaster, handle, sprite, x, y, w, h);
+  }
 
   const std::vector<float>& ops() const { return ops_; }
   // Texts first used in this frame, in id order, each followed by a 0 byte.
   const std::string& freshTexts() const { return fresh_; }
+  // True once after the table was dropped: the page must drop its copy.
+  bool takeTextReset() { return std::exchange(textReset_, false); }
   std::size_t textCount() const { return texts_.size(); }
-  // Forgets every interned text (the page lost its copy).
+  // Forgets every interned text (the page lost its copy, or the table is full).
   void resetTexts() {
     texts_.clear();
     byId_.clear();
     fresh_.clear();
+    textReset_ = true;
   }
 
   // Decoding helpers for tests and diagnostics.
   const std::string& textAt(std::size_t id) const { return byId_.at(id); }
+  // Number of arguments that follow an opcode (LineDash and RadialFill vary).
+  static int argCount(Op code, const float* next) {
+    switch (code) {
+      case Op::SetTransform: case Op::BezierTo: case Op::Arc: case Op::DrawRaster: return 6;
+      case Op::Ellipse: return 7;
+      case Op::DrawSurfacePart: return 9;
+      case Op::QuadTo: case Op::FillRect: case Op::ClearRect: case Op::Rect:
+      case Op::CreateSurface: case Op::RasterSprite: return 4;
+      case Op::DrawSprite: case Op::DrawSurface: return 5;
+      case Op::FillText: case Op::StrokeText: return 3;
+      case Op::MoveTo: case Op::LineTo: case Op::Translate: case Op::Scale: return 2;
+      case Op::FillStyle: case Op::StrokeStyle: case Op::LineWidth: case Op::GlobalAlpha:
+      case Op::Font: case Op::TextAlign: case Op::Composite: case Op::TextBaseline:
+      case Op::LineCap: case Op::LineJoin: case Op::Rotate: case Op::ShadowBlur:
+      case Op::ShadowColor: case Op::ReleaseSurface: case Op::Target: return 1;
+      case Op::AttachCanvas: return 2;
+      case Op::LineDash: return 1 + static_cast<int>(next[0]);
+      case Op::RadialFill: return 7 + 2 * static_cast<int>(next[6]);
+      default: return 0;
+    }
+  }
 
  private:
+  static constexpr std::size_t kTextCap = 6000;
+
   template <class... A>
   void op(Op code, A... args) {
     ops_.push_back(static_cast<float>(code));
     (ops_.push_back(static_cast<float>(args)), ...);
   }
   int text(std::string_view s) {
-    auto it = texts_.find(std::string(s));
+    auto it = texts_.find(s);
     if (it != texts_.end()) return it->second;
     int id = static_cast<int>(texts_.size());
     texts_.emplace(std::string(s), id);
-    if (byId_.size() <= static_cast<std::size_t>(id)) byId_.resize(id + 1);
-    byId_[id] = std::string(s);
+    byId_.emplace_back(s);
     fresh_.append(s);
     fresh_ += '\0';
     return id;
   }
 
   std::vector<float> ops_;
-  std::unordered_map<std::string, int> texts_;
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, int, Hash, std::equal_to<>> texts_;
   std::vector<std::string> byId_;
   std::string fresh_;
+  bool textReset_ = false;
 };
 
 }  // namespace qiongli

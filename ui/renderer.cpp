@@ -1,114 +1,1290 @@
 #include "ui/renderer.h"
 
+#include "core/crafting.h"
+#include "core/sections.h"
+#include "core/survival.h"
+#include "core/tables.h"
 #include "core/world.h"
+#include "ui/sprite_list.h"
+#include "ui/terrain.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
 namespace qiongli {
 namespace {
 
-// Plain marks until the sprites are drawn: a colour and a radius per node kind.
-struct Mark {
-  std::string_view type, color;
-  double radius;
-};
-constexpr Mark kMarks[] = {
-    {"tree", "#2f5546", 26}, {"rock", "#8f9a92", 18},   {"ore", "#c07a45", 18},
-    {"crystal", "#8fd6d0", 16}, {"bush", "#6a8067", 15}, {"grass", "#a9cf98", 11},
-    {"twig", "#6b4f36", 9},  {"flint", "#b5bfb8", 8},   {"flower", "#f5e27a", 10},
-    {"ruin", "#ead29e", 22},
-};
-constexpr Mark kOther{"", "#e4e1c9", 12};
+constexpr double kPi = std::numbers::pi;
+constexpr double kTau = 2 * std::numbers::pi;
 
-const Mark& markOf(std::string_view type) {
-  for (const Mark& m : kMarks)
-    if (m.type == type) return m;
-  return kOther;
+int spriteIndex(std::string_view name) {
+  static const auto* index = [] {
+    auto* m = new std::unordered_map<std::string_view, int>();
+    for (std::size_t i = 0; i < kSprites.size(); ++i) m->emplace(kSprites[i].name, static_cast<int>(i));
+    return m;
+  }();
+  auto it = index->find(name);
+  return it == index->end() ? -1 : it->second;
+}
+
+bool isBuildingType(std::string_view type) { return BUILDING_NAMES().contains(type); }
+
+std::string ceilText(double v) { return std::to_string(static_cast<long long>(std::ceil(v))); }
+
+const MapNode* findNode(const GameState& s, std::string_view id) {
+  for (const MapNode& n : s.nodes)
+    if (n.id == id) return &n;
+  return nullptr;
+}
+
+bool touchesScreen(const Circle& c, double w, double h) {
+  return c.x + c.r > 0 && c.x - c.r < w && c.y + c.r > 0 && c.y - c.r < h;
 }
 
 }  // namespace
 
-WorldRenderer::WorldRenderer(Surface& surface) : surface_(surface) { resize(); }
+BufferSize canvasBufferSize(double w, double h, double pixelRatio, bool mobile, std::string_view quality) {
+  double budget = mobile ? (quality == "smooth" ? 900000 : 1500000)
+                         : (quality == "clear" ? 4000000 : quality == "smooth" ? 1500000 : 2500000);
+  double ratio = std::isfinite(pixelRatio) && pixelRatio > 0 ? pixelRatio : 1;
+  double factor = std::min({std::max(0.1, ratio), mobile ? 1.5 : 2.0, std::sqrt(budget / (w * h))});
+  return {std::max(1, static_cast<int>(std::floor(w * factor))),
+          std::max(1, static_cast<int>(std::floor(h * factor)))};
+}
+
+std::vector<Rect> unlitRectangles(double w, double h, const std::vector<Circle>& circles, double band) {
+  std::vector<Rect> out;
+  if (circles.empty()) {
+    out.push_back({0, 0, w, h});
+    return out;
+  }
+  std::vector<std::pair<double, double>> lit;
+  for (double y = 0; y < h; y += band) {
+    double bh = std::min(band, h - y), mid = y + bh / 2;
+    lit.clear();
+    for (const Circle& c : circles) {
+      double d = std::abs(mid - c.y);
+      if (d >= c.r) continue;
+      double u = std::sqrt(c.r * c.r - d * d);
+      double a = std::max(0.0, c.x - u), b = std::min(w, c.x + u);
+      if (b > a) lit.emplace_back(a, b);
+    }
+    std::sort(lit.begin(), lit.end());
+    double cursor = 0;
+    for (const auto& [a, b] : lit) {
+      if (a > cursor) out.push_back({cursor, y, a - cursor, bh});
+      cursor = std::max(cursor, b);
+    }
+    if (cursor < w) out.push_back({cursor, y, w - cursor, bh});
+  }
+  return out;
+}
+
+double darkness(const GameState& state) {
+  double h = std::fmod(state.time, 300);
+  std::string_view ph = phase(state);
+  if (ph == "night") return 0.88;
+  if (ph == "dusk") return 0.14 + (h - 190) / 40 * 0.57;
+  if (h < 20) return 0.45 * (1 - h / 20);
+  if (h > 170) return (h - 170) / 20 * 0.12;
+  return 0;
+}
+
+std::vector<Circle> lightSources(const GameState& state) {
+  std::vector<Circle> out;
+  for (const Building& b : state.buildings) {
+    if (b.type == "campfire" && b.fuel > 0) out.push_back({b.x, b.y, 190});
+    else if (b.type == "lantern") out.push_back({b.x, b.y, 215});
+    else if (b.type == "beacon" && state.chapterCompleted) out.push_back({b.x, b.y, 260});
+  }
+  if (state.level >= 8) out.push_back({state.player.x, state.player.y, 185});
+  if (state.torchOn && state.torchFuel > 0) out.push_back({state.player.x, state.player.y, 145});
+  return out;
+}
+
+FeatureDrawers& featureDrawers() {
+  static FeatureDrawers drawers;
+  return drawers;
+}
+
+// ---------------------------------------------------------------------------
+
+WorldRenderer::WorldRenderer(Surface& surface)
+    : surface_(surface),
+      sprites_(SpriteCache::kDesktopBudget, [this] { return newHandle(); }),
+      loaded_(kSprites.size(), false) {
+  DeviceHints d = surface_.hints();
+  mobile_ = d.coarsePointer || std::min(d.windowWidth, d.windowHeight) < 600;
+  terrainScale_ = !mobile_ ? 1 : (d.deviceMemory > 0 && d.deviceMemory <= 4 ? 0.35 : 0.5);
+  sprites_ = SpriteCache(mobile_ ? SpriteCache::kMobileBudget : SpriteCache::kDesktopBudget,
+                         [this] { return newHandle(); });
+  reducedMotion = d.reducedMotion;
+  makeTerrain("home");
+  for (std::size_t i = 0; i < kSprites.size(); ++i)
+    if (kSprites[i].preloaded) surface_.loadSprite(static_cast<int>(i));
+  resize();
+}
 
 void WorldRenderer::resize() {
-  w_ = surface_.width();
-  h_ = surface_.height();
-  ratio_ = surface_.pixelRatio() > 0 ? surface_.pixelRatio() : 1;
-  surface_.setBufferSize(static_cast<int>(std::round(w_ * ratio_)), static_cast<int>(std::round(h_ * ratio_)));
-  zoom_ = w_ < 650 ? 0.82 : 1;
+  auto size = [](double v) { return std::isfinite(v) && v >= 1 ? v : 1.0; };
+  w_ = size(surface_.width());
+  h_ = size(surface_.height());
+  BufferSize b = canvasBufferSize(w_, h_, surface_.pixelRatio(), mobile_, quality);
+  if (b != buffer_ || b == BufferSize{}) surface_.setBufferSize(b.width, b.height);
+  buffer_ = b;
+  zoom = w_ < 650 ? 0.82 : 1;
+  needsRender = true;
 }
 
-void WorldRenderer::render(const GameState& state, double /*dt*/) {
-  if (surface_.width() != w_ || surface_.height() != h_ || surface_.pixelRatio() != ratio_) resize();
+void WorldRenderer::flush() {
+  std::vector<int> failed = surface_.present(list_);
   list_.begin();
-  list_.setTransform(ratio_, 0, 0, ratio_, 0, 0);
-  list_.fillStyle("#365956");
-  list_.fillRect(0, 0, w_, h_);
-
-  // Camera on the player.
-  double left = state.player.x - w_ / (2 * zoom_);
-  double top = state.player.y - h_ / (2 * zoom_);
-  double s = ratio_ * zoom_;
-  list_.setTransform(s, 0, 0, s, -left * s, -top * s);
-
-  drawIsland();
-  drawNodes(state, left, top);
-  drawPlayer(state);
-  surface_.present(list_);
+  if (!failed.empty()) surfacesFailed(failed);
 }
 
-void WorldRenderer::drawIsland() {
-  list_.beginPath();
-  for (int i = 0; i <= 360; ++i) {
-    double r = i * std::numbers::pi / 180;
-    double k = 1 + 0.055 * std::sin(5 * r) + 0.025 * std::sin(9 * r);
-    double x = 1800 + std::cos(r) * 1510 * k;
-    double y = 1390 + std::sin(r) * 1100 * k;
-    if (i == 0) list_.moveTo(x, y);
-    else list_.lineTo(x, y);
+bool WorldRenderer::loaded(std::string_view sprite) const {
+  int i = spriteIndex(sprite);
+  return i >= 0 && loaded_[i];
+}
+
+void WorldRenderer::spriteLoaded(int sprite) {
+  if (sprite < 0 || static_cast<std::size_t>(sprite) >= loaded_.size() || loaded_[sprite]) return;
+  loaded_[sprite] = true;
+  // Once every picture is in, one more frame shows them behind an open panel.
+  if (kSprites[sprite].preloaded && ++preloadedLoaded_ == kPreloadedSpriteCount) needsRender = true;
+}
+
+void WorldRenderer::surfacesFailed(const std::vector<int>& handles) {
+  for (int h : handles) {
+    if (h == 0) continue;
+    if (h == mapTerrain_) {
+      mapTerrain_ = 0;  // the map falls back to the full terrain
+    } else if (h == darkCanvas_) {
+      list_.releaseSurface(h);
+      darkCanvas_ = 0;
+      simpleLighting = true;
+    } else {
+      sprites_.failed(list_, h);
+    }
   }
-  list_.closePath();
-  list_.lineJoin("round");
-  list_.strokeStyle("#456b62");
-  list_.lineWidth(75);
-  list_.stroke();
-  list_.strokeStyle("#c1b28a");
-  list_.lineWidth(29);
-  list_.stroke();
-  list_.fillStyle("#929575");
-  list_.fill();
 }
 
-void WorldRenderer::drawNodes(const GameState& state, double left, double top) {
-  double right = left + w_ / zoom_, bottom = top + h_ / zoom_;
-  list_.strokeStyle("#20362f");
-  list_.lineWidth(2.5);
-  for (const MapNode& n : state.nodes) {
-    if (!n.available) continue;
-    if (n.x < left - 140 || n.x > right + 140 || n.y < top - 60 || n.y > bottom + 190) continue;
-    const Mark& m = markOf(n.type);
+void WorldRenderer::contextLost() { isContextLost = true; }
+
+void WorldRenderer::contextRestored(bool ok) {
+  if (!ok) return;
+  isContextLost = false;
+  simpleLighting = false;
+  sprites_.clear(list_);
+  resize();
+}
+
+void WorldRenderer::makeTerrain(std::string_view realm) {
+  if (terrain_) list_.releaseSurface(terrain_);
+  if (mapTerrain_) list_.releaseSurface(mapTerrain_);
+  terrain_ = newHandle();
+  double ts = terrainScale_;
+  list_.createSurface(terrain_, static_cast<int>(std::round(3600 * ts)), static_cast<int>(std::round(2800 * ts)),
+                      "设备无法创建地形画布");
+  list_.target(terrain_);
+  list_.setTransform(ts, 0, 0, ts, 0, 0);
+  drawTerrain(list_, realm);
+  terrainId_ = std::string(realm);
+  mapTerrain_ = newHandle();
+  list_.createSurface(mapTerrain_, 900, 700);
+  list_.target(mapTerrain_);
+  list_.setTransform(1, 0, 0, 1, 0, 0);
+  list_.drawSurface(terrain_, 0, 0, 900, 700);
+  list_.target(0);
+}
+
+Point WorldRenderer::toWorld(double sx, double sy) const {
+  return {(sx - w_ / 2) / zoom + camera.x, (sy - h_ / 2) / zoom + camera.y};
+}
+
+Point WorldRenderer::toScreen(double x, double y) const {
+  return {(x - camera.x) * zoom + w_ / 2, (y - camera.y) * zoom + h_ / 2};
+}
+
+void WorldRenderer::enterScreen() {
+  plainWorld_ = false;
+  list_.setTransform(buffer_.width / w_, 0, 0, buffer_.height / h_, 0, 0);
+}
+
+void WorldRenderer::enterWorld(double left, double top) {
+  double bx = buffer_.width / w_ * zoom, by = buffer_.height / h_ * zoom;
+  // Whole-pixel offsets keep copies of rasters and terrain unfiltered.
+  double e = std::round(-left * bx), f = std::round(-top * by);
+  world_[0] = bx, world_[3] = by, world_[4] = e, world_[5] = f;
+  plainWorld_ = true;
+  list_.setTransform(bx, 0, 0, by, e, f);
+}
+
+void WorldRenderer::blit(int handle, int sprite, double dx, double dy, int w, int h) {
+  list_.setTransform(1, 0, 0, 1, 0, 0);
+  if (handle) list_.drawRaster(handle, sprite, dx, dy, w, h);
+  else list_.drawSprite(sprite, dx, dy, w, h);
+  list_.setTransform(world_[0], 0, 0, world_[3], world_[4], world_[5]);
+}
+
+int WorldRenderer::glowRaster(int r) {
+  if (glows_.size() > 48) {
+    for (const auto& [radius, handle] : glows_) list_.releaseSurface(handle);
+    glows_.clear();
+  }
+  auto [it, fresh] = glows_.try_emplace(r, 0);
+  if (!fresh) return it->second;
+  it->second = newHandle();
+  double s = world_[0];
+  list_.createSurface(it->second, 2 * r, 2 * r);
+  list_.target(it->second);
+  list_.radialFill(r, r, 4 * s, r, r, r, {{0, "#ffbe594a"}, {0.4, "#f2b44925"}, {1, "#ffb54a00"}});
+  list_.fillRect(0, 0, 2 * r, 2 * r);
+  list_.target(0);
+  return it->second;
+}
+
+int WorldRenderer::holeRaster(int r) {
+  if (holes_.size() > 48) {
+    for (const auto& [radius, handle] : holes_) list_.releaseSurface(handle);
+    holes_.clear();
+  }
+  auto [it, fresh] = holes_.try_emplace(r, 0);
+  if (!fresh) return it->second;
+  it->second = newHandle();
+  double inner = 10 * buffer_.width / w_;
+  list_.createSurface(it->second, 2 * r, 2 * r);
+  list_.target(it->second);
+  list_.radialFill(r, r, inner, r, r, r, {{0, "#000"}, {0.78, "#000e"}, {1, "#0000"}});
+  list_.fillRect(0, 0, 2 * r, 2 * r);
+  list_.target(darkCanvas_);
+  return it->second;
+}
+
+int WorldRenderer::vignetteRaster() {
+  if (vignette_ && vignetteSize_ == buffer_) return vignette_;
+  if (vignette_) list_.releaseSurface(vignette_);
+  vignette_ = newHandle();
+  vignetteSize_ = buffer_;
+  list_.createSurface(vignette_, buffer_.width, buffer_.height);
+  list_.target(vignette_);
+  list_.setTransform(buffer_.width / w_, 0, 0, buffer_.height / h_, 0, 0);
+  list_.radialFill(w_ / 2, h_ / 2, 0.25 * std::min(w_, h_), w_ / 2, h_ / 2, 0.65 * std::max(w_, h_),
+                   {{0, "#1a211600"}, {1, "#24271b3b"}});
+  list_.fillRect(0, 0, w_, h_);
+  list_.target(0);
+  return vignette_;
+}
+
+bool WorldRenderer::visible(double x, double y) const {
+  return left_ - 140 < x && x < left_ + w_ / zoom + 140 && top_ - 60 < y && y < top_ + h_ / zoom + 190;
+}
+
+double WorldRenderer::measure(std::string_view font, std::string_view s) {
+  std::string key = std::string(font) + '\n' + std::string(s);
+  auto it = textWidths_.find(key);
+  if (it != textWidths_.end()) return it->second;
+  if (textWidths_.size() > 512) textWidths_.clear();
+  double width = surface_.measureText(font, s);
+  textWidths_.emplace(std::move(key), width);
+  return width;
+}
+
+// --- drawing helpers -------------------------------------------------------
+
+void WorldRenderer::sprite(std::string_view name, double x, double y, double size, double alpha) {
+  int i = spriteIndex(name);
+  if (i < 0 || !loaded_[i] || !(size > 0)) return;
+  if (alpha != 1) {
+    list_.save();
+    list_.globalAlpha(alpha);
+  }
+  if (plainWorld_) {
+    // Straight onto whole device pixels at the raster's own size. Widths go
+    // in steps of 4 px (a tree's size varies with its position), so a walk
+    // through a forest reuses a handful of rasters instead of making one per
+    // tree; the anchor stays where it is.
+    int w = std::max(4, static_cast<int>(std::lround(size * world_[0] / 4)) * 4);
+    double drawn = w / world_[0];
+    int h = std::max(1, static_cast<int>(std::lround(1.25 * drawn * world_[3])));
+    double dx = std::round(x * world_[0] + world_[4]) - w / 2;
+    double dy = std::round((y + 0.125 * drawn) * world_[3] + world_[5]) - h;
+    blit(sprites_.get(list_, i, name, w, h), i, dx, dy, w, h);
+  } else {
+    // Under another transform (a falling tree, a drill view): scaled.
+    int w = std::max(1, static_cast<int>(std::lround(size * scale_)));
+    int h = std::max(1, static_cast<int>(std::lround(1.25 * size * scale_)));
+    int raster = sprites_.get(list_, i, name, w, h);
+    if (raster) list_.drawRaster(raster, i, x - size / 2, y - 1.125 * size, size, 1.25 * size);
+    else list_.drawSprite(i, x - size / 2, y - 1.125 * size, size, 1.25 * size);
+  }
+  if (alpha != 1) list_.restore();
+}
+
+void WorldRenderer::text(std::string_view s, double x, double y, std::string_view font, std::string_view fill,
+                         std::string_view outline, double outlineWidth) {
+  list_.font(font);
+  if (!outline.empty()) {
+    list_.strokeStyle(outline);
+    list_.lineWidth(outlineWidth);
+    list_.strokeText(s, x, y);
+  }
+  list_.fillStyle(fill);
+  list_.fillText(s, x, y);
+}
+
+void WorldRenderer::ellipse(double x, double y, double rx, double ry) {
+  list_.beginPath();
+  list_.ellipse(x, y, rx, ry, 0, 0, kTau);
+}
+
+// --- one frame -------------------------------------------------------------
+
+void WorldRenderer::render(const GameState& state, double dt) {
+  if (isContextLost) return;
+  FeatureDrawers& fd = featureDrawers();
+  const Player& pl = state.player;
+  list_.target(0);
+  scale_ = buffer_.width / w_ * zoom;
+
+  // Village interior instead of the world.
+  std::optional<Point> visit = fd.visitPosition ? fd.visitPosition(state) : std::nullopt;
+  if (visit) {
+    if (!wasInside_) {
+      wasInside_ = true;
+      camera = *visit;
+    }
+    enterScreen();
+    list_.clearRect(0, 0, w_, h_);
+    if (fd.interior) fd.interior(*this, state);
+    flush();
+    return;
+  }
+  if (wasInside_) {
+    wasInside_ = false;
+    camera = {pl.x, pl.y};
+    resize();
+    scale_ = buffer_.width / w_ * zoom;
+  }
+
+  std::string realm = currentRealm(state);
+  if (realm != terrainId_) {
+    makeTerrain(realm);
+    camera = {pl.x, pl.y};
+    hover.reset();
+  }
+  if (!photo) {
+    double k = std::min(1.0, dt * 9);
+    camera.x += (pl.x - camera.x) * k;
+    camera.y += (pl.y - camera.y) * k;
+  }
+
+  left_ = camera.x - w_ / 2 / zoom;
+  top_ = camera.y - h_ / 2 / zoom;
+  double right = left_ + w_ / zoom, bottom = top_ + h_ / zoom;
+  enterScreen();
+  // The sea beyond the terrain is the cleared background; the terrain is
+  // opaque, so a view inside it needs no clearing.
+  if (left_ < 0 || top_ < 0 || right > 3600 || bottom > 2800) list_.clearRect(0, 0, w_, h_);
+  enterWorld(left_, top_);
+  {
+    // Only the part of the terrain in view, on whole units: the picture is large.
+    double x0 = std::max(0.0, std::floor(left_)), y0 = std::max(0.0, std::floor(top_));
+    double x1 = std::min(3600.0, std::ceil(right)), y1 = std::min(2800.0, std::ceil(bottom));
+    double ts = terrainScale_;
+    if (x1 > x0 && y1 > y0)
+      list_.drawSurfacePart(terrain_, x0 * ts, y0 * ts, (x1 - x0) * ts, (y1 - y0) * ts, x0, y0, x1 - x0, y1 - y0);
+  }
+  list_.textAlign("center");
+  list_.textBaseline("alphabetic");
+
+  // Ground layer.
+  if ((realm == "tide" || realm == "fungus") && fd.riftGround) fd.riftGround(*this, state);
+  drawGroundMarks(state);
+  std::vector<CreatureView> creatures = fd.creatures ? fd.creatures(state) : std::vector<CreatureView>{};
+  drawWarnings(state, creatures);
+
+  // Highland fence.
+  if (realm == "home" && state.level < 2 && 2450 < right && 1050 > top_) {
+    list_.save();
+    list_.strokeStyle("#e2e4b799");
+    list_.lineWidth(4);
+    list_.lineDash({12, 8});
     list_.beginPath();
-    list_.arc(n.x, n.y - m.radius, m.radius, 0, 2 * std::numbers::pi);
-    list_.fillStyle(m.color);
-    list_.fill();
+    list_.moveTo(2450, 270);
+    list_.lineTo(2450, 1050);
+    list_.lineTo(3240, 1050);
+    list_.stroke();
+    list_.restore();
+    list_.fillStyle("#263e3de0");
+    list_.fillRect(2490, 970, 218, 40);
+    list_.textAlign("left");
+    text("星陨高地 · 二级开启", 2508, 995, "14px sans-serif", "#e7e2c3");
+    list_.textAlign("center");
+  }
+
+  // Walk route.
+  if (!state.path.empty()) {
+    list_.save();
+    list_.strokeStyle("#f7df9a60");
+    list_.lineWidth(2);
+    list_.lineDash({5, 9});
+    list_.beginPath();
+    list_.moveTo(pl.x, pl.y);
+    for (const Point& p : state.path) list_.lineTo(p.x, p.y);
+    list_.stroke();
+    list_.restore();
+    list_.strokeStyle("#f7df9a");
+    list_.lineWidth(1);
+    ellipse(state.path.back().x, state.path.back().y, 10, 6);
     list_.stroke();
   }
+
+  collectEntities(state, creatures);
+  refreshHints(state);
+  for (const Entity& e : entities_) {
+    if (e.kind == Entity::Kind::creature) {
+      // Highlight as any other entity, then the creature itself.
+      if (hover && hover->kind == Hit::Kind::enemy && hover->id == e.id) {
+        list_.lineWidth(2);
+        ellipse(e.x, e.y + 2, 35, 17);
+        list_.fillStyle("#f8e3a222");
+        list_.fill();
+        list_.strokeStyle("#f6dc97");
+        list_.stroke();
+      }
+      drawCreature(creatures[e.index]);
+      continue;
+    }
+    drawEntity(state, e);
+  }
+
+  // Over the entities.
+  std::optional<ShotView> shot = fd.shot ? fd.shot(state) : std::nullopt;
+  if (shot) drawShot(state, *shot);
+  drawBars(state);
+
+  if (fd.companionMarks) fd.companionMarks(*this, state);
+  if (fd.odysseyMarks) fd.odysseyMarks(*this, state);
+  drawGenericMarks(state);
+  drawCampEffects(state);
+  if (building && fd.buildingPreview) fd.buildingPreview(*this, state);
+  if (planting && fd.plantingPreview) fd.plantingPreview(*this, state);
+
+  // Screen space: darkness, light rings, dusk tint, weather.
+  enterScreen();
+  double dark = darkness(state);
+  if (dark > 0) {
+    std::vector<Circle> lights = lightSources(state);
+    if (simpleLighting) {
+      std::vector<Circle> screen;
+      for (const Circle& c : lights) {
+        Circle s{(c.x - left_) * zoom, (c.y - top_) * zoom, c.r * zoom};
+        if (touchesScreen(s, w_, h_)) screen.push_back(s);
+      }
+      drawNightSimple(dark, screen);
+    } else {
+      drawNight(state, dark, lights);
+    }
+  }
+  drawLightRings(state);
+  if (phase(state) == "dusk") {
+    list_.fillStyle("#d9a3600e");
+    list_.fillRect(0, 0, w_, h_);
+  }
+  drawWeather(state);
+
+  enterWorld(left_, top_);
+  drawFloatingTexts(state);
+  enterScreen();
+  if (photo) drawCaption(state);
+  if (hover && !building && !planting && !photo) drawTooltip(state);
+  flush();
+}
+
+void WorldRenderer::collectEntities(const GameState& state, const std::vector<CreatureView>& creatures) {
+  FeatureDrawers& fd = featureDrawers();
+  entities_.clear();
+  if (fd.residents) {
+    std::vector<Entity> residents;
+    fd.residents(state, residents);
+    for (Entity& e : residents)
+      if (visible(e.x, e.y)) entities_.push_back(std::move(e));
+  }
+  if (fd.robots)
+    for (const RobotView& r : fd.robots(state))
+      if (visible(r.x, r.y)) {
+        Entity e{Entity::Kind::robot, "gatherbot", r.id, r.x, r.y};
+        e.state = r.state;
+        e.battery = r.battery;
+        entities_.push_back(std::move(e));
+      }
+  if (fd.companions) fd.companions(state, entities_);
+  for (std::size_t i = 0; i < state.nodes.size(); ++i) {
+    const MapNode& n = state.nodes[i];
+    if (visible(n.x, n.y)) entities_.push_back({Entity::Kind::node, n.type, n.id, n.x, n.y, static_cast<int>(i)});
+  }
+  for (std::size_t i = 0; i < state.buildings.size(); ++i) {
+    const Building& b = state.buildings[i];
+    if (visible(b.x, b.y))
+      entities_.push_back({Entity::Kind::building, b.type, b.id, b.x, b.y, static_cast<int>(i)});
+  }
+  for (std::size_t i = 0; i < state.enemies.size(); ++i) {
+    const Enemy& s = state.enemies[i];
+    if (visible(s.x, s.y)) entities_.push_back({Entity::Kind::shadow, "shadow", s.id, s.x, s.y, static_cast<int>(i)});
+  }
+  for (std::size_t i = 0; i < creatures.size(); ++i) {
+    const CreatureView& c = creatures[i];
+    if (c.hp > 0 && visible(c.x, c.y))
+      entities_.push_back({Entity::Kind::creature, "creature", c.id, c.x, c.y, static_cast<int>(i)});
+  }
+  entities_.push_back({Entity::Kind::player, "player", "player", state.player.x, state.player.y});
+  std::stable_sort(entities_.begin(), entities_.end(), [](const Entity& a, const Entity& b) {
+    if (a.y != b.y) return a.y < b.y;
+    return a.kind != Entity::Kind::robot && b.kind == Entity::Kind::robot;
+  });
+}
+
+void WorldRenderer::refreshHints(const GameState& state) {
+  const WildernessState* wild = wilderness(state);
+  std::string pinned = wild && wild->pinned ? *wild->pinned : std::string();
+  std::string key = currentRealm(state) + ":" + pinned;
+  if (key == hintKey_ && hintAt_ && std::abs(state.time - *hintAt_) <= 0.5) return;
+  hintKey_ = key;
+  hintAt_ = state.time;
+  resourceHints_.clear();
+  const RecipeRow* recipe = pinned.empty() ? nullptr : RECIPES().find(pinned);
+  if (!recipe) return;
+  std::size_t limit = mobile_ ? 2 : 3;
+  for (const Amount& cost : recipe->cost) {
+    if (resourceHints_.size() >= limit) break;
+    if (craftAmount(state, cost.id) >= cost.count) continue;
+    const MapNode* best = nullptr;
+    double bestD = 0;
+    for (const MapNode& n : state.nodes) {
+      if (!n.available || resourceHints_.count(n.id)) continue;
+      const NodeRow* row = NODES().find(n.type);
+      if (!row || row->drop[cost.id] <= 0) continue;
+      if (!row->tool.empty()) {
+        auto it = state.durability.find(std::string(row->tool));
+        if (amount(state, row->tool) <= 0 || it == nullptr || *it <= 0) continue;
+      }
+      std::string cell = std::to_string(static_cast<int>(std::floor(n.x / 160))) + "," +
+                         std::to_string(static_cast<int>(std::floor(n.y / 160)));
+      if (!contains(state.explored, cell)) continue;
+      double d = distance(n.x, n.y, state.player.x, state.player.y);
+      if (!best || d < bestD) best = &n, bestD = d;
+    }
+    if (best) resourceHints_[best->id] = std::string(cost.id);
+  }
+}
+
+void WorldRenderer::drawEntity(const GameState& state, const Entity& e) {
+  FeatureDrawers& fd = featureDrawers();
+  // Highlight ring: the hover, the walk target or a resource hint.
+  bool hovered = hover && hover->id == e.id &&
+                 ((hover->kind == Hit::Kind::node && e.kind == Entity::Kind::node) ||
+                  (hover->kind == Hit::Kind::building && e.kind == Entity::Kind::building) ||
+                  (hover->kind == Hit::Kind::enemy && e.kind == Entity::Kind::shadow));
+  bool targeted = state.target && state.target->id == e.id &&
+                  (e.kind == Entity::Kind::node || e.kind == Entity::Kind::building);
+  auto hint = e.kind == Entity::Kind::node ? resourceHints_.find(e.id) : resourceHints_.end();
+  bool hinted = hint != resourceHints_.end();
+  if (hovered || targeted || hinted) {
+    list_.lineWidth(2);
+    ellipse(e.x, e.y + 2, 35, 17);
+    list_.fillStyle(hinted ? "#91dacd24" : "#f8e3a222");
+    list_.fill();
+    list_.strokeStyle(hinted ? "#b8e5d0" : "#f6dc97");
+    list_.stroke();
+    if (hinted) {
+      const ItemRow* item = ITEMS().find(hint->second);
+      std::string label = "追踪 · " + std::string(item ? item->name : std::string_view(hint->second));
+      text(label, e.x, e.y - (e.type == "tree" ? 150 : 100), "bold 12px sans-serif", "#d3f1df", "#203b32", 4);
+    }
+  }
+  for (const auto& claim : fd.claimers)
+    if (claim && claim(*this, state, e)) return;
+
+  switch (e.kind) {
+    case Entity::Kind::robot: {
+      bool moving = e.state == "outbound" || e.state == "returning";
+      double bob = moving && !reducedMotion ? std::sin(state.time * 12) * 1.5 : 0;
+      sprite("gatherbot", e.x, e.y + bob, 48);
+      list_.fillStyle("#26392c");
+      list_.fillRect(e.x - 19, e.y - 68, 38, 5);
+      list_.fillStyle(e.battery < 25 ? "#dfa18b" : "#b8d7ab");
+      list_.fillRect(e.x - 19, e.y - 68, 38 * e.battery / 100, 5);
+      if (e.state == "gathering" && !reducedMotion) {
+        list_.strokeStyle("#e4cf96");
+        list_.lineWidth(2);
+        list_.beginPath();
+        list_.arc(e.x + 12, e.y - 32, 12, -0.5, 1.5);
+        list_.stroke();
+      }
+      return;
+    }
+    case Entity::Kind::player: drawPlayer(state); return;
+    case Entity::Kind::node: drawNode(state, e, state.nodes[e.index]); return;
+    case Entity::Kind::building: drawBuilding(state, e, state.buildings[e.index]); return;
+    case Entity::Kind::shadow: sprite("shadow", e.x, e.y, 74); return;
+    default: return;
+  }
+}
+
+void WorldRenderer::drawNode(const GameState& state, const Entity& e, const MapNode& n) {
+  FeatureDrawers& fd = featureDrawers();
+  const double t = state.time;
+  if ((n.type == "conduit" || n.type == "wayfarer") && fd.odysseySite) {
+    fd.odysseySite(*this, state, e);
+    return;
+  }
+  if (n.type == "encounter" || n.type == "fieldsite") {
+    auto site = fd.site ? fd.site(state, n) : std::nullopt;
+    if (!site) return;
+    sprite(site->icon, n.x, n.y, 105, n.available ? 1 : 0.35);
+    if (n.available) {
+      if (n.type == "encounter") text("✧ " + site->name, n.x, n.y - 120, "12px sans-serif", "#bce5d6");
+      else text("◇ " + site->name, n.x, n.y - 120, "11px sans-serif", "#f1d694");
+    }
+    return;
+  }
+  if (n.type == "wormhole") {
+    sprite("wormhole", n.x, n.y, 108);
+    list_.strokeStyle("#c3e8d380");
+    list_.lineWidth(2);
+    ellipse(n.x, n.y - 42, 25 + std::sin(t * 2) * 3, 39);
+    list_.stroke();
+    if (n.destination && fd.realmName)
+      text("虫洞 · " + fd.realmName(*n.destination), n.x, n.y - 128, "12px sans-serif", "#f0dfb3");
+    return;
+  }
+  if (n.type == "pond") {
+    sprite("pond", n.x, n.y, 160);
+    list_.strokeStyle("#d6e5c280");
+    list_.lineWidth(1.5);
+    ellipse(n.x, n.y - 34, 12 + std::fmod(t * 8, 25), 4 + std::fmod(t * 3, 8));
+    list_.stroke();
+    if (!n.available)
+      text("鱼群休息 · " + ceilText(n.respawnAt - t) + "s", n.x, n.y - 100, "11px sans-serif", "#dbe0bf");
+    return;
+  }
+  if (!n.available) {
+    if (n.type == "tree" && n.felledAt && t - *n.felledAt < 0.65 && t >= *n.felledAt) {
+      double p = (t - *n.felledAt) / 0.65;
+      list_.save();
+      list_.translate(n.x, n.y);
+      list_.rotate(1.2 * p);
+      plainWorld_ = false;
+      sprite("tree", 0, 0, 145, 1 - p);
+      plainWorld_ = true;
+      list_.restore();
+    }
+    if (n.sapling.value_or(false)) {
+      sprite("tree", n.x, n.y, 35, 0.85);
+    } else if (n.type == "tree") {
+      list_.fillStyle("#674d36");
+      list_.fillRect(n.x - 8, n.y - 8, 16, 9);
+      list_.fillStyle("#bba175");
+      ellipse(n.x, n.y - 8, 8, 4);
+      list_.fill();
+    } else if (n.type == "bush" || n.type == "grass" || n.type == "flower") {
+      sprite(n.type, n.x, n.y, 30, 0.35);
+    }
+    return;
+  }
+
+  // Any other node.
+  const Player& pl = state.player;
+  auto frontier = fd.frontier ? fd.frontier(state, n.id) : FeatureDrawers::Frontier{};
+  if (frontier.running)
+    text("运转中 · " + ceilText(*frontier.running) + "s", n.x, n.y - 135, "12px sans-serif", "#c7e4d0");
+  if (frontier.improved) {
+    list_.strokeStyle("#d8c17b");
+    list_.lineWidth(2);
+    ellipse(n.x, n.y + 1, 44, 18);
+    list_.stroke();
+  }
+  double size = 50;
+  if (n.type == "tree") size = 145 + std::sin(n.x) * 10;
+  else if (n.type == "ruin" || n.type == "trial") size = 122;
+  else if (n.type == "rock" || n.type == "ore" || n.type == "crystal" || n.type == "meteor" ||
+           n.type == "lumen" || n.type == "bush")
+    size = 78;
+  double x = n.x;
+  if (state.action && state.action->id == n.id) x += std::sin(state.action->elapsed * 25) * 3;
+  if (n.hitAt && t - *n.hitAt < 0.2 && t >= *n.hitAt) x += std::sin((t - *n.hitAt) * 70) * 4;
+  bool inFront = n.type == "tree" && n.y > pl.y && n.y < pl.y + 125 && std::abs(n.x - pl.x) < 45;
+  sprite(n.type, x, n.y, size, inFront ? 0.42 : 1);
+
+  if (n.type == "burrow") {
+    bool baitNear = false;
+    if (fd.baited)
+      for (const Building& b : state.buildings)
+        if (b.type == "trap" && fd.baited(state, b) && distance(b.x, b.y, n.x, n.y) <= 180) baitNear = true;
+    if (!baitNear) {
+      double o = t * 0.65 + n.x;
+      bool near = distance(pl.x, pl.y, n.x, n.y) <= 130;
+      sprite("rabbit", n.x + std::cos(o * 0.32) * (near ? 45 : 24),
+             n.y + 18 + std::sin(o * 0.5) * 12 - std::max(0.0, std::sin(o * 3)) * 5, 40);
+    }
+  }
+  if (n.type == "trial" && fd.trial) {
+    if (auto trial = fd.trial(state, n)) {
+      if (trial->completed) text("✓ " + trial->name, n.x, n.y - 135, "12px sans-serif", "#f2d58e");
+      else
+        text(std::to_string(trial->level) + "级 · " + trial->name, n.x, n.y - 135, "12px sans-serif",
+             state.level < trial->level ? "#b4c1b1" : "#d5ebdd");
+    }
+  }
+}
+
+void WorldRenderer::drawBuilding(const GameState& state, const Entity& e, const Building& b) {
+  FeatureDrawers& fd = featureDrawers();
+  const double t = state.time;
+  auto frontier = fd.frontier ? fd.frontier(state, b.id) : FeatureDrawers::Frontier{};
+  static constexpr std::string_view kClaimable[] = {"composter", "relaywork", "matterloom",
+                                                    "aidbeacon", "nursery", "dryingrack"};
+  bool holds = b.inventory && std::any_of(b.inventory->begin(), b.inventory->end(),
+                                          [](const auto& kv) { return kv.second > 0; });
+  if (frontier.running)
+    text("运转中 · " + ceilText(*frontier.running) + "s", b.x, b.y - 135, "12px sans-serif", "#c7e4d0");
+  else if (holds && std::find(std::begin(kClaimable), std::end(kClaimable), b.type) != std::end(kClaimable))
+    text("可领取", b.x, b.y - 135, "12px sans-serif", "#f5d990");
+  if (frontier.improved) {
+    list_.strokeStyle("#d8c17b");
+    list_.lineWidth(2);
+    ellipse(b.x, b.y + 1, 44, 18);
+    list_.stroke();
+  }
+  double size = b.type == "shelter" ? 150 : isBuildingType(b.type) ? 118 : 50;
+  sprite(b.type == "lantern" ? "resonator" : std::string_view(b.type), b.x, b.y, size);
+
+  if (b.type == "campfire") {
+    if (b.fuel <= 0) {
+      list_.fillStyle("#283b39a0");
+      ellipse(b.x, b.y - 26, 21, 20);
+      list_.fill();
+    } else {
+      list_.fillStyle("#ffe8a5");
+      for (int k = 0; k < 4; ++k) {
+        double u = std::fmod(t * 24 + k * 19, 60);
+        list_.globalAlpha(1 - u / 60);
+        list_.fillRect(b.x + std::sin(u * 0.18 + k) * 11, b.y - 28 - u, 2, 3);
+      }
+      list_.globalAlpha(1);
+    }
+  } else if (b.type == "robotdock") {
+    text("机器人工作站", b.x, b.y - 119, "11px sans-serif", "#f5d990");
+  } else if (b.type == "drill" && b.stored > 0) {
+    text("铜矿 " + std::to_string(static_cast<long long>(b.stored)), b.x, b.y - 110, "bold 12px sans-serif",
+         "#f5d990");
+  } else if (b.type == "farm" && b.readyAt <= t) {
+    text("可收获", b.x, b.y - 90, "12px sans-serif", "#f5d990");
+  }
+  (void)e;
 }
 
 void WorldRenderer::drawPlayer(const GameState& state) {
   const Player& p = state.player;
+  const double t = state.time;
+  std::string_view name = p.direction == "left"    ? "player-left"
+                          : p.direction == "right" ? "player-right"
+                          : p.direction == "back"  ? "player-back"
+                          : p.direction == "front" ? "player"
+                          : p.face == -1           ? "player-back"
+                                                   : "player";
+  double bob = reducedMotion ? 0 : p.walk != 0 ? std::sin(p.walk * 2) * 2 : std::sin(t * 2.5) * 0.7;
+  double q = 0;
+  if (state.motion && t >= state.motion->at && t - state.motion->at < 0.55)
+    q = std::sin((t - state.motion->at) / 0.55 * kPi) * 5;
+  double y = p.y + bob + q;
+  sprite(name, p.x, y, 92 - q);
+  drawToolSwing(state);
+  if (amount(state, "coat") > 0) {
+    list_.fillStyle("#dfcda2");
+    ellipse(p.x, y - 32, 14, 5);
+    list_.fill();
+  }
+  if (state.torchOn) {
+    list_.save();
+    list_.shadowColor("#ffb451");
+    list_.shadowBlur(20);
+    list_.fillStyle("#ffc96c");
+    ellipse(p.x + 23, y - 34, 5, 10);
+    list_.fill();
+    list_.restore();
+  }
+  bool shotActive = false;
+  if (featureDrawers().shot)
+    if (auto s = featureDrawers().shot(state)) shotActive = s->until > t;
+  if (state.swingUntil && *state.swingUntil > t && !shotActive) {
+    list_.strokeStyle("#ffdc9c");
+    list_.lineWidth(5);
+    list_.beginPath();
+    list_.arc(p.x, p.y - 25, 56, -1.1, 1.1);
+    list_.stroke();
+  }
+}
+
+void WorldRenderer::drawToolSwing(const GameState& state) {
+  if (!state.action) return;
+  const MapNode* node = findNode(state, state.action->id);
+  if (!node) return;
+  const Player& pl = state.player;
+  double p = state.action->duration > 0 ? state.action->elapsed / state.action->duration : 0;
+  double side = node->x < pl.x ? -1 : 1;
+  if (node->type == "pond") {
+    double tipX = pl.x + side * 43, tipY = pl.y - 84;
+    list_.strokeStyle("#b7a778");
+    list_.lineWidth(4);
+    list_.beginPath();
+    list_.moveTo(pl.x + 10, pl.y - 35);
+    list_.lineTo(tipX, tipY);
+    list_.stroke();
+    double l = std::min(1.0, p / 0.16);
+    double c = p > 0.85 ? (p - 0.85) / 0.15 : 0;
+    double fx = pl.x + (node->x - pl.x) * l * (1 - 0.8 * c);
+    double fy = pl.y + (node->y - pl.y) * l - 30 + std::sin(p * 12) * 2;
+    list_.strokeStyle("#d9ddc0");
+    list_.lineWidth(1);
+    list_.beginPath();
+    list_.moveTo(tipX, tipY);
+    list_.quadTo((pl.x + node->x) / 2, pl.y - 60, fx, fy);
+    list_.stroke();
+    list_.fillStyle(p > 0.75 ? "#f5cc8e" : "#d7e8c5");
+    list_.beginPath();
+    list_.arc(fx, fy, p > 0.75 ? 5 : 3, 0, kTau);
+    list_.fill();
+    return;
+  }
+  double a = p < 0.35 ? p / 0.35 * 0.25 : p < 0.72 ? 0.25 + (p - 0.35) / 0.37 * 0.75 : 1 - (p - 0.72) / 0.28 * 0.5;
+  list_.save();
+  list_.translate(pl.x + side * 12, pl.y - 27);
+  list_.scale(side, 1);
+  list_.rotate(-1.5 + a * 2.4);
   list_.beginPath();
-  list_.ellipse(p.x, p.y, 14, 5, 0, 0, 2 * std::numbers::pi);
-  list_.fillStyle("#20362f55");
-  list_.fill();
-  list_.beginPath();
-  list_.arc(p.x, p.y - 18, 14, 0, 2 * std::numbers::pi);
-  list_.fillStyle("#e4e1c9");
-  list_.fill();
-  list_.strokeStyle("#20362f");
-  list_.lineWidth(3);
+  list_.moveTo(0, 0);
+  list_.lineTo(25, -24);
+  list_.strokeStyle("#302f24");
+  list_.lineWidth(8);
   list_.stroke();
+  list_.strokeStyle("#ae8a54");
+  list_.lineWidth(4);
+  list_.stroke();
+  static constexpr std::string_view kBladed[] = {"tree", "rock", "ore", "crystal", "meteor", "mirrorsand", "starroot"};
+  if (std::find(std::begin(kBladed), std::end(kBladed), node->type) != std::end(kBladed)) {
+    list_.beginPath();
+    list_.moveTo(16, -27);
+    list_.lineTo(27, -39);
+    list_.lineTo(42, -30);
+    list_.lineTo(33, -17);
+    list_.closePath();
+    list_.fillStyle("#b9c1ac");
+    list_.fill();
+    list_.strokeStyle("#343b31");
+    list_.lineWidth(2);
+    list_.stroke();
+  }
+  list_.restore();
+}
+
+void WorldRenderer::drawGroundMarks(const GameState& state) {
+  const double t = state.time;
+  for (const Building& b : state.buildings) {
+    if (!visible(b.x, b.y)) continue;
+    list_.fillStyle(b.type == "campfire" ? "#65513544" : "#6a65452c");
+    ellipse(b.x, b.y, 57, 25);
+    list_.fill();
+    if (b.type == "shelter") {
+      list_.save();
+      list_.strokeStyle("#d6cc9c33");
+      list_.lineWidth(1);
+      list_.lineDash({4, 9});
+      ellipse(b.x, b.y, 125, 90);
+      list_.stroke();
+      list_.restore();
+    }
+    if (b.type == "campfire" && b.fuel > 0) {
+      int r = std::max(1, static_cast<int>(std::lround((120 + std::sin(t * 7) * 5) * world_[0])));
+      double cx = std::round(b.x * world_[0] + world_[4]), cy = std::round((b.y - 10) * world_[3] + world_[5]);
+      blit(glowRaster(r), 0, cx - r, cy - r, 2 * r, 2 * r);
+    }
+  }
+}
+
+void WorldRenderer::drawBars(const GameState& state) {
+  FeatureDrawers& fd = featureDrawers();
+  const Player& pl = state.player;
+  if (fd.homesteadChannel)
+    if (auto c = fd.homesteadChannel(state)) {
+      list_.fillStyle("#152b29");
+      list_.fillRect(pl.x - 43, pl.y - 99, 86, 7);
+      list_.fillStyle("#dec38a");
+      list_.fillRect(pl.x - 43, pl.y - 99, 86 * std::clamp(c->elapsed / c->duration, 0.0, 1.0), 7);
+      text("探索中 · 保持静止", pl.x, pl.y - 110, "11px sans-serif", "#efddaa");
+    }
+  if (fd.lures)
+    for (const Point& l : fd.lures(state)) sprite("bush", l.x, l.y, 38, 0.7);
+  if (state.channel) {
+    const Channel& c = *state.channel;
+    list_.fillStyle("#152b29");
+    list_.fillRect(pl.x - 43, pl.y - 99, 86, 7);
+    list_.fillStyle("#dcc591");
+    list_.fillRect(pl.x - 43, pl.y - 99, c.duration > 0 ? 86 * std::clamp(c.elapsed / c.duration, 0.0, 1.0) : 0, 7);
+    text("正在调谐 · 保持静止", pl.x, pl.y - 109, "11px sans-serif", "#f4dfb1");
+  }
+  if (state.action) {
+    const GatherAction& a = *state.action;
+    list_.fillStyle("#1e2c2a");
+    list_.fillRect(pl.x - 25, pl.y - 88, 50, 5);
+    list_.fillStyle("#f0cc86");
+    list_.fillRect(pl.x - 25, pl.y - 88, a.duration > 0 ? 50 * std::clamp(a.elapsed / a.duration, 0.0, 1.0) : 0, 5);
+  }
+}
+
+void WorldRenderer::drawGenericMarks(const GameState& state) {
+  const double t = state.time;
+  list_.strokeStyle("#354739");
+  list_.lineWidth(2);
+  for (const MapNode& n : state.nodes) {
+    if (!n.available || n.hp >= 3 || !visible(n.x, n.y)) continue;
+    if (n.type != "rock" && n.type != "ore" && n.type != "crystal" && n.type != "mirrorsand") continue;
+    list_.beginPath();
+    list_.moveTo(n.x - 17, n.y - 50);
+    list_.lineTo(n.x, n.y - 35);
+    list_.lineTo(n.x - 9, n.y - 20);
+    if (n.hp <= 1) {
+      list_.moveTo(n.x, n.y - 35);
+      list_.lineTo(n.x + 18, n.y - 42);
+    }
+    list_.stroke();
+  }
+  if (state.motion && state.motion->type == "build" && t >= state.motion->at && t - state.motion->at < 0.65) {
+    double p = (t - state.motion->at) / 0.65;
+    list_.save();
+    list_.globalAlpha(1 - p);
+    list_.strokeStyle("#dfcf9b");
+    list_.lineWidth(2);
+    ellipse(state.motion->x, state.motion->y, 10 + p * 25, 5 + p * 10);
+    list_.stroke();
+    list_.restore();
+  }
+  // The arm swing that goes with a shot.
+  if (featureDrawers().shot && !reducedMotion)
+    if (auto s = featureDrawers().shot(state); s && s->until > t) {
+      const Player& pl = state.player;
+      double q = 1 - (s->until - t) / 0.25;
+      double side = s->tx < pl.x ? -1 : 1;
+      list_.save();
+      list_.translate(pl.x + side * 17, pl.y - 34);
+      list_.scale(side, 1);
+      list_.rotate(-0.8 + q * 1.8);
+      list_.strokeStyle("#dec898");
+      list_.lineWidth(5);
+      list_.beginPath();
+      list_.moveTo(0, 0);
+      list_.lineTo(33, -30);
+      list_.stroke();
+      list_.fillStyle(s->kind == "energy" ? "#a6e7d4" : "#b9c5ae");
+      list_.beginPath();
+      list_.moveTo(24, -31);
+      list_.lineTo(41, -49);
+      list_.lineTo(46, -28);
+      list_.closePath();
+      list_.fill();
+      list_.restore();
+    }
+}
+
+void WorldRenderer::drawCampEffects(const GameState& state) {
+  FeatureDrawers& fd = featureDrawers();
+  const double t = state.time;
+  auto label = [&](std::string_view s, double x, double y, std::string_view color) {
+    text(s, x, y, "11px sans-serif", color, "#30382b", 3);
+  };
+  for (const Building& b : state.buildings) {
+    if (!visible(b.x, b.y)) continue;
+    bool smoke = (b.type == "campfire" && b.fuel > 0) || (fd.kitchenRunning && fd.kitchenRunning(state, b));
+    if (smoke) {
+      list_.fillStyle("#ded3b1");
+      for (int a = 0; a < 5; ++a) {
+        double l = std::fmod(t * 0.42 + a * 0.21, 1);
+        list_.globalAlpha((1 - l) * 0.16);
+        ellipse(b.x + std::sin(l * 4 + a) * 12, b.y - 50 - l * 72, 6 + l * 12, 4 + l * 8);
+        list_.fill();
+      }
+      list_.globalAlpha(1);
+    }
+    if (b.type != "cookpot" && b.type != "trap") continue;
+    bool holds = b.inventory && std::any_of(b.inventory->begin(), b.inventory->end(),
+                                            [](const auto& kv) { return kv.second > 0; });
+    if (holds) {
+      sprite(b.type == "cookpot" ? "stew" : "rabbit", b.x, b.y - 36, 43);
+      label("可以收获", b.x, b.y - 105, "#ead599");
+    } else if (fd.campTimer) {
+      if (auto timer = fd.campTimer(state, b); timer && timer->left > 0) {
+        list_.fillStyle("#292f24");
+        list_.fillRect(b.x - 30, b.y - 102, 60, 5);
+        list_.fillStyle("#c7b786");
+        list_.fillRect(b.x - 30, b.y - 102, 60 * std::clamp(1 - timer->left / timer->total, 0.0, 1.0), 5);
+        label(timer->label + " " + ceilText(timer->left) + "秒", b.x, b.y - 112, "#e1d5ae");
+      }
+    }
+  }
+  if (const WildernessState* wild = wilderness(state); wild && wild->particles) {
+    for (const Particle& p : *wild->particles) {
+      double a = t - p.at;
+      if (a < 0 || a >= 1) continue;
+      list_.save();
+      list_.globalAlpha(std::max(0.0, 1 - a));
+      list_.translate(p.x + p.vx * a, p.y + p.vy * a + 60 * a * a);
+      list_.rotate(a * 6);
+      list_.fillStyle(p.color);
+      list_.fillRect(0, 0, 5, 3);
+      list_.restore();
+    }
+  }
+  const Player& pl = state.player;
+  if (pl.walk > 0) {
+    list_.fillStyle("#d2c397");
+    for (int o = 0; o < 3; ++o) {
+      double s = std::fmod(pl.walk * 0.12 + o * 0.3, 1);
+      list_.globalAlpha(0.2 * (1 - s));
+      ellipse(pl.x - 8 + o * 7, pl.y + 5 + s * 12, 2 + s * 6, 1 + s * 3);
+      list_.fill();
+    }
+    list_.globalAlpha(1);
+  }
+}
+
+// --- darkness, weather, texts ----------------------------------------------
+
+void WorldRenderer::drawNight(const GameState& state, double alpha, const std::vector<Circle>& lights) {
+  // The buffer has the backing buffer's own size: laying it over the world
+  // is then a copy, which costs less than filling a smaller one and scaling.
+  if (!darkCanvas_ || buffer_ != darkSize_) {
+    if (darkCanvas_) list_.releaseSurface(darkCanvas_);
+    darkCanvas_ = newHandle();
+    darkSize_ = buffer_;
+    list_.createSurface(darkCanvas_, buffer_.width, buffer_.height);
+  }
+  // Opaque darkness with holes; its alpha goes on when it is laid down.
+  double sx = buffer_.width / w_, sy = buffer_.height / h_;
+  list_.target(darkCanvas_);
+  list_.setTransform(1, 0, 0, 1, 0, 0);
+  list_.composite("source-over");
+  list_.fillStyle("#0a1825");
+  list_.fillRect(0, 0, buffer_.width, buffer_.height);
+  list_.composite("destination-out");
+  for (const Circle& c : lights) {
+    Circle s{(c.x - left_) * zoom, (c.y - top_) * zoom, c.r * zoom};
+    if (!touchesScreen(s, w_, h_)) continue;
+    int r = std::max(1, static_cast<int>(std::lround(s.r * sx)));
+    int hole = holeRaster(r);
+    list_.drawSurface(hole, std::round(s.x * sx) - r, std::round(s.y * sy) - r, 2 * r, 2 * r);
+  }
+  list_.composite("source-over");
+  list_.target(0);
+  list_.setTransform(1, 0, 0, 1, 0, 0);
+  list_.globalAlpha(alpha);
+  list_.drawSurface(darkCanvas_, 0, 0, buffer_.width, buffer_.height);
+  list_.globalAlpha(1);
+  enterScreen();
+  (void)state;
+}
+
+void WorldRenderer::drawNightSimple(double alpha, const std::vector<Circle>& screenLights) {
+  list_.fillStyle("#0a1825");
+  list_.globalAlpha(alpha);
+  for (const Rect& r : unlitRectangles(w_, h_, screenLights, mobile_ ? 10 : 7)) list_.fillRect(r.x, r.y, r.w, r.h);
+  list_.globalAlpha(1);
+}
+
+void WorldRenderer::drawLightRings(const GameState& state) {
+  double h = std::fmod(state.time, 300);
+  if (h < 190) return;
+  const Player& pl = state.player;
+  enterWorld(left_, top_);
+  list_.save();
+  list_.strokeStyle("#eac98466");
+  list_.lineWidth(1.5);
+  list_.lineDash({5, 9});
+  for (const Building& b : state.buildings) {
+    if (b.type != "campfire" || b.fuel <= 0 || distance(b.x, b.y, pl.x, pl.y) > 300) continue;
+    ellipse(b.x, b.y, 190, 190);
+    list_.stroke();
+  }
+  list_.restore();
+  enterScreen();
+  if (state.darkTime > 0 && state.level < 8) {
+    double sx = (pl.x - left_) * zoom, sy = (pl.y - top_) * zoom + 20;
+    if (state.darkTime < 7) text("缺光 · 点火炬或回到光圈", sx, sy, "12px sans-serif", "#ecd395", "#253528", 4);
+    else text("正在受伤 · 尽快回到光圈", sx, sy, "12px sans-serif", "#e4ad98", "#253528", 4);
+  }
+}
+
+void WorldRenderer::drawWeather(const GameState& state) {
+  const double t = state.time;
+  if (particles) {
+    Weather wx = weather(state);
+    if (wx.raining && wx.intensity > 0) {
+      double i = wx.intensity;
+      list_.fillStyle("#283940");
+      list_.globalAlpha(0.13 * i);
+      list_.fillRect(0, 0, w_, h_);
+      int streaks = static_cast<int>(std::ceil(w_ * h_ / 6500));
+      list_.globalAlpha(0.32 * i);
+      list_.strokeStyle("#cddecf");
+      list_.lineWidth(1);
+      list_.beginPath();
+      for (int a = 0; a < streaks; ++a) {
+        double sx = std::fmod(a * 137.31 + t * 125, w_), sy = std::fmod(a * 89.7 + t * 430, h_);
+        list_.moveTo(sx, sy);
+        list_.lineTo(sx - 7, sy + 21);
+      }
+      list_.stroke();
+      list_.strokeStyle("#b3c7b12b");
+      for (int a = 0; a < 14; ++a) {
+        double l = std::fmod(t * 1.3 + a * 0.31, 1);
+        list_.globalAlpha(i * (1 - l));
+        ellipse(std::fmod(a * 193.3, w_), std::fmod(a * 127.1, h_), 3 + l * 9, 1 + l * 3);
+        list_.stroke();
+      }
+      list_.globalAlpha(1);
+    }
+    int vignette = vignetteRaster();
+    list_.setTransform(1, 0, 0, 1, 0, 0);
+    list_.drawSurface(vignette, 0, 0, buffer_.width, buffer_.height);
+    enterScreen();
+  }
+  int index = season(state).index;
+  if (index == 1 || index == 2 || index == 3) {
+    list_.fillStyle(index == 1 ? "#e4b15d0a" : index == 2 ? "#c4753310" : "#c7e6f01c");
+    list_.fillRect(0, 0, w_, h_);
+  }
+  if (index == 3 && particles) {
+    list_.fillStyle("#f5f4e4bb");
+    list_.beginPath();
+    for (int m = 0; m < 45; ++m) {
+      double x = std::fmod(m * 127 + t * 9, w_), y = std::fmod(m * 73 + t * 23, h_);
+      double r = 1 + (m % 3) * 0.5;
+      list_.moveTo(x + r, y);
+      list_.arc(x, y, r, 0, kTau);
+    }
+    list_.fill();
+  }
+}
+
+void WorldRenderer::drawFloatingTexts(const GameState& state) {
+  for (const FloatingText& f : state.fx) {
+    double age = state.time - f.at;
+    double alpha = std::clamp(1 - age / 2.2, 0.0, 1.0);
+    if (alpha <= 0) continue;
+    list_.globalAlpha(alpha);
+    text(f.text, f.x, f.y - 75 - age * 15, "bold 13px sans-serif", "#fff4c8", "#283c36", 4);
+  }
+  list_.globalAlpha(1);
+}
+
+void WorldRenderer::drawCaption(const GameState& state) {
+  list_.fillStyle("#172d29cc");
+  list_.fillRect(0, h_ - 58, w_, 58);
+  list_.textAlign("left");
+  text("穹砾 · 共生远征", 20, h_ - 30, "bold 18px sans-serif", "#f1dfa8");
+  std::string seed = featureDrawers().runSeed ? featureDrawers().runSeed(state) : std::to_string(state.seed);
+  text(std::to_string(state.level) + " 级 · 种子 " + seed + " · 3.0.0", 20, h_ - 10, "12px sans-serif", "#c3d9cb");
+  list_.textAlign("center");
+}
+
+std::optional<std::string> WorldRenderer::hoverName(const GameState& state) const {
+  FeatureDrawers& fd = featureDrawers();
+  if (hover->kind == Hit::Kind::enemy) {
+    if (!hover->creature.empty() && fd.creatureName)
+      if (auto n = fd.creatureName(hover->creature)) return n;
+    return hover->creature.empty() ? std::optional<std::string>("夜影") : std::nullopt;
+  }
+  if (hover->kind == Hit::Kind::node && fd.nodeName)
+    if (const MapNode* n = findNode(state, hover->id))
+      if (auto name = fd.nodeName(state, *n)) return name;
+  if (hover->kind == Hit::Kind::node)
+    if (const NodeRow* row = NODES().find(hover->type)) return std::string(row->name);
+  if (const BuildingName* b = BUILDING_NAMES().find(hover->type)) return std::string(b->name);
+  return std::nullopt;
+}
+
+void WorldRenderer::drawTooltip(const GameState& state) {
+  std::optional<std::string> name = hoverName(state);
+  if (!name || name->empty()) return;
+  constexpr std::string_view font = "13px sans-serif";
+  double bw = measure(font, *name) + 24, bh = 28;
+  Point s = toScreen(hover->x, hover->y);
+  double x = std::clamp(s.x - bw / 2, 8.0, std::max(8.0, w_ - 8 - bw));
+  double top = std::max(85.0, s.y - 110 * zoom);
+  list_.fillStyle("#172b29e8");
+  list_.fillRect(x, top, bw, bh);
+  text(*name, x + bw / 2, top + 19, font, "#f1e5c6");
+}
+
+// --- hit test and the map --------------------------------------------------
+
+std::optional<Hit> WorldRenderer::hit(const GameState& state, double sx, double sy) const {
+  FeatureDrawers& fd = featureDrawers();
+  Point p = toWorld(sx, sy);
+  if (fd.villageAt)
+    if (auto id = fd.villageAt(state, p))
+      if (const MapNode* n = findNode(state, *id)) return Hit{Hit::Kind::node, n->id, n->type, {}, n->x, n->y};
+
+  std::optional<Hit> best;
+  double bestD = 60;
+  auto consider = [&](Hit::Kind kind, const std::string& id, const std::string& type, double x, double y) {
+    double d;
+    if (type == "tree" && std::abs(x - p.x) < 46 && p.y >= y - 125 && p.y <= y + 12)
+      d = std::min(55.0, std::abs(x - p.x) + 20);
+    else
+      d = distance(p.x, p.y, x, y - 22);
+    if (d < bestD) {
+      bestD = d;
+      best = Hit{kind, id, type, {}, x, y};
+    }
+  };
+  for (const MapNode& n : state.nodes)
+    if (n.available || n.type == "pond") consider(Hit::Kind::node, n.id, n.type, n.x, n.y);
+  for (const Building& b : state.buildings) consider(Hit::Kind::building, b.id, b.type, b.x, b.y);
+
+  for (const Enemy& e : state.enemies)
+    if (distance(p.x, p.y, e.x, e.y - 22) <= 40) return Hit{Hit::Kind::enemy, e.id, "enemy", {}, e.x, e.y};
+  if (fd.creatures)
+    for (const CreatureView& c : fd.creatures(state))
+      if (c.hp > 0 && !c.pacified && distance(p.x, p.y, c.x, c.y - 22) <= 40)
+        return Hit{Hit::Kind::enemy, c.id, "enemy", c.kind, c.x, c.y};
+  return best;
+}
+
+void WorldRenderer::map(std::string_view canvasId, double width, double height, const GameState& state,
+                        bool full) {
+  if (width <= 0 || height <= 0) return;
+  std::string realm = currentRealm(state);
+  if (realm != terrainId_) makeTerrain(realm);
+  auto [it, fresh] = mapCanvases_.try_emplace(std::string(canvasId), 0);
+  if (fresh) {
+    it->second = newHandle();
+    list_.attachCanvas(it->second, canvasId);
+  }
+  double a = std::min(width / 3600, height / 2800);
+  double ox = (width - 3600 * a) / 2, oy = (height - 2800 * a) / 2;
+  list_.target(it->second);
+  list_.setTransform(1, 0, 0, 1, 0, 0);
+  list_.fillStyle("#1b3535");
+  list_.fillRect(0, 0, width, height);
+  list_.setTransform(a, 0, 0, a, ox, oy);
+  list_.drawSurface(mapTerrain_ ? mapTerrain_ : terrain_, 0, 0, 3600, 2800);
+  FeatureDrawers& fd = featureDrawers();
+  if ((realm == "tide" || realm == "fungus") && fd.riftGround) fd.riftGround(*this, state);
+  if (fd.mapLayers) fd.mapLayers(*this, state, full);
+  list_.target(0);
+  flush();
 }
 
 }  // namespace qiongli

@@ -1,34 +1,176 @@
-// Draws the current map onto the world surface through a command list.
-// The camera follows the player; everything is drawn in world units under one
-// transform. Must never change the journey it draws.
+// Draws the current map onto the world surface through a command list: the
+// realm's cached terrain, depth-sorted nodes, buildings, creatures and the
+// player through the sprite cache, effects, darkness and light, weather,
+// floating texts and the hover tooltip. Owns the camera, the screen-to-world
+// conversion and the hit test. Never changes the journey it draws.
 #pragma once
 
 #include "core/state.h"
 #include "ui/draw_list.h"
+#include "ui/feature_drawers.h"
 #include "ui/platform.h"
+#include "ui/sprite_cache.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace qiongli {
 
+struct BufferSize {
+  int width = 1, height = 1;
+  friend bool operator==(const BufferSize&, const BufferSize&) = default;
+};
+// The backing buffer for a surface of w x h, capped by a pixel budget.
+BufferSize canvasBufferSize(double w, double h, double pixelRatio, bool mobile, std::string_view quality);
+
+struct Circle {
+  double x = 0, y = 0, r = 0;
+};
+struct Rect {
+  double x = 0, y = 0, w = 0, h = 0;
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+// The dark rectangles around lit circles, band by band (the simple night).
+std::vector<Rect> unlitRectangles(double w, double h, const std::vector<Circle>& circles, double band);
+
+// Darkness 0..0.88 by the time of day.
+double darkness(const GameState& state);
+// Light sources of the current map, in world units.
+std::vector<Circle> lightSources(const GameState& state);
+
+// What a click or hover means.
+struct Hit {
+  enum class Kind { node, building, enemy };
+  Kind kind = Kind::node;
+  std::string id, type;  // type "enemy" for a creature or night shadow
+  std::string creature;  // the creature's kind ("" for a night shadow)
+  double x = 0, y = 0;
+  friend bool operator==(const Hit&, const Hit&) = default;
+};
+
 class WorldRenderer {
  public:
+  // Raises "设备无法创建游戏画布" through the page when there is no 2D context.
   explicit WorldRenderer(Surface& surface);
 
-  // Matches the backing buffer to the surface; call when the page resized.
   void resize();
   void render(const GameState& state, double dt);
+  // The minimap or the large map into a page canvas of its own.
+  void map(std::string_view canvasId, double width, double height, const GameState& state, bool full = false);
+  Point toWorld(double sx, double sy) const;
+  Point toScreen(double x, double y) const;
+  std::optional<Hit> hit(const GameState& state, double sx, double sy) const;
+  void makeTerrain(std::string_view realm = "home");
 
-  double zoom() const { return zoom_; }
-  const DrawList& lastFrame() const { return list_; }
+  // Drawing helpers for the feature drawers, in the current space.
+  DrawList& list() { return list_; }
+  // One sprite through the cache; skipped while its picture is not loaded.
+  void sprite(std::string_view name, double x, double y, double size = 86, double alpha = 1);
+  // Centred text on a baseline, stroked first when an outline is given.
+  void text(std::string_view s, double x, double y, std::string_view font, std::string_view fill,
+            std::string_view outline = {}, double outlineWidth = 0);
+  void ellipse(double x, double y, double rx, double ry);
+  // Combat drawers, also used by the drill view.
+  void drawWarnings(const GameState& state, const std::vector<CreatureView>& creatures);
+  void drawCreature(const CreatureView& c);
+  void drawShot(const GameState& state, const ShotView& shot);
+
+  // Page reports.
+  void spriteLoaded(int sprite);
+  void surfacesFailed(const std::vector<int>& handles);
+  void contextLost();
+  void contextRestored(bool ok);
+
+  // Fields the frame loop and the input layer read and set.
+  Point camera{1260, 1640};
+  double zoom = 1;
+  std::string quality = "auto";
+  std::optional<Hit> hover;
+  std::optional<Point> pointer;
+  std::optional<std::string> building;
+  bool planting = false, snap = true, photo = false;
+  bool reducedMotion = false, particles = true;
+  bool needsRender = true;
+  bool isContextLost = false, simpleLighting = false;
+
+  bool mobile() const { return mobile_; }
+  double terrainScale() const { return terrainScale_; }
+  double width() const { return w_; }
+  double height() const { return h_; }
+  BufferSize buffer() const { return buffer_; }
+  const std::string& terrainId() const { return terrainId_; }
+  const SpriteCache& sprites() const { return sprites_; }
+  const std::map<std::string, std::string>& resourceHints() const { return resourceHints_; }
+  // The entities of the last drawn frame, in drawing order.
+  const std::vector<Entity>& lastEntities() const { return entities_; }
+  bool loaded(std::string_view sprite) const;
 
  private:
-  void drawIsland();
-  void drawNodes(const GameState& state, double left, double top);
+  int newHandle() { return nextHandle_++; }
+  void flush();
+  // Draws a surface (or a sprite's picture when it is 0) at whole device
+  // pixels, outside the current transform.
+  void blit(int handle, int sprite, double dx, double dy, int w, int h);
+  // Cached radial discs by device radius: campfire glows and the holes the
+  // lights cut into the darkness.
+  int glowRaster(int radius);
+  int holeRaster(int radius);
+  int vignetteRaster();
+  void enterWorld(double left, double top);
+  void enterScreen();
+  void collectEntities(const GameState& state, const std::vector<CreatureView>& creatures);
+  bool visible(double x, double y) const;
+  void refreshHints(const GameState& state);
+  void drawEntity(const GameState& state, const Entity& e);
+  void drawNode(const GameState& state, const Entity& e, const MapNode& n);
+  void drawBuilding(const GameState& state, const Entity& e, const Building& b);
   void drawPlayer(const GameState& state);
+  void drawToolSwing(const GameState& state);
+  void drawGroundMarks(const GameState& state);
+  void drawCampEffects(const GameState& state);
+  void drawGenericMarks(const GameState& state);
+  void drawBars(const GameState& state);
+  void drawNight(const GameState& state, double alpha, const std::vector<Circle>& lights);
+  void drawNightSimple(double alpha, const std::vector<Circle>& screenLights);
+  void drawLightRings(const GameState& state);
+  void drawWeather(const GameState& state);
+  void drawFloatingTexts(const GameState& state);
+  void drawCaption(const GameState& state);
+  void drawTooltip(const GameState& state);
+  std::optional<std::string> hoverName(const GameState& state) const;
+  double measure(std::string_view font, std::string_view s);
 
   Surface& surface_;
   DrawList list_;
-  double w_ = 0, h_ = 0, ratio_ = 1;
-  double zoom_ = 1;
+  bool mobile_ = false;
+  double terrainScale_ = 1;
+  double w_ = 0, h_ = 0;
+  BufferSize buffer_;
+  double left_ = 0, top_ = 0;  // view origin of the frame being drawn
+  double scale_ = 1;           // device pixels per world unit in the frame
+  double world_[6] = {1, 0, 0, 1, 0, 0};  // the world transform, whole-pixel offsets
+  bool plainWorld_ = false;    // the world transform is current, untouched
+  int nextHandle_ = 1;
+  SpriteCache sprites_;
+  std::vector<bool> loaded_;
+  std::size_t preloadedLoaded_ = 0;
+  int terrain_ = 0, mapTerrain_ = 0;
+  std::string terrainId_;
+  int darkCanvas_ = 0;
+  BufferSize darkSize_;
+  std::map<int, int> glows_, holes_;
+  int vignette_ = 0;
+  BufferSize vignetteSize_;
+  bool wasInside_ = false;
+  std::string hintKey_;
+  std::optional<double> hintAt_;
+  std::map<std::string, std::string> resourceHints_;
+  std::vector<Entity> entities_;
+  std::unordered_map<std::string, double> textWidths_;
+  std::unordered_map<std::string, int> mapCanvases_;
 };
 
 }  // namespace qiongli

@@ -1,5 +1,6 @@
-// The page's half of the game's imports: page events and the draw-list player.
-// Kept small on purpose; the game decides everything, this only carries it out.
+// The page's half of the game's imports: page state, the panel overlay, the
+// local store, sprite pictures and the draw-list player. Kept small on
+// purpose; the game decides everything, this only carries it out.
 
 mergeInto(LibraryManager.library, {
   $QiongliPage: {
@@ -7,33 +8,125 @@ mergeInto(LibraryManager.library, {
     ctx: null,
     texts: [],
     decoder: null,
+    images: [],
+    surfaces: {},
+    failed: [],
+    scratch: null,
+    sink: null,
     world: function () {
       if (!QiongliPage.ctx) {
         QiongliPage.canvas = document.getElementById('world');
-        QiongliPage.ctx = QiongliPage.canvas.getContext('2d');
+        QiongliPage.ctx = QiongliPage.canvas && QiongliPage.canvas.getContext('2d');
         if (!QiongliPage.ctx) throw new Error('设备无法创建游戏画布');
       }
       return QiongliPage.ctx;
     },
+    store: function () {
+      try {
+        return window.localStorage || null;
+      } catch (e) {
+        return null;
+      }
+    },
+    newText: function (s) {
+      return s === null || s === undefined ? 0 : allocateUTF8(String(s));
+    },
   },
 
-  qiongli_dispatch_event__deps: ['$QiongliPage'],
   qiongli_dispatch_event: function (name) {
     window.dispatchEvent(new Event(UTF8ToString(name)));
   },
+  qiongli_page_visible: function () {
+    return document.visibilityState === 'hidden' ? 0 : 1;
+  },
+  qiongli_now: function () {
+    return performance.now();
+  },
+  qiongli_random: function () {
+    return Math.random();
+  },
+  qiongli_query__deps: ['$QiongliPage'],
+  qiongli_query: function (name) {
+    return QiongliPage.newText(new URLSearchParams(location.search).get(UTF8ToString(name)) || '');
+  },
 
+  // The panel overlay and the toast.
+  qiongli_show_panel: function (id, html) {
+    const overlay = document.getElementById('overlay');
+    const panel = document.getElementById('panel');
+    panel.dataset.panel = UTF8ToString(id);
+    panel.innerHTML = UTF8ToString(html);
+    overlay.hidden = false;
+    const first = panel.querySelector('button:not([disabled])');
+    if (first) first.focus({ preventScroll: true });
+  },
+  qiongli_hide_panel: function () {
+    document.getElementById('overlay').hidden = true;
+    document.getElementById('panel').innerHTML = '';
+  },
+  qiongli_show_toast: function (text) {
+    const toast = document.getElementById('toast');
+    toast.textContent = UTF8ToString(text);
+    toast.hidden = false;
+  },
+  qiongli_hide_toast: function () {
+    document.getElementById('toast').hidden = true;
+  },
+  qiongli_focus_world__deps: ['$QiongliPage'],
+  qiongli_focus_world: function () {
+    QiongliPage.world().canvas.focus({ preventScroll: true });
+  },
+  qiongli_reload: function () {
+    location.reload();
+  },
+
+  // The local store; a failure is reported, the game decides what it means.
+  qiongli_store_get__deps: ['$QiongliPage'],
+  qiongli_store_get: function (key, failed) {
+    const s = QiongliPage.store();
+    try {
+      if (!s) throw new Error('no storage');
+      return QiongliPage.newText(s.getItem(UTF8ToString(key)));
+    } catch (e) {
+      HEAP32[failed >> 2] = 1;
+      return 0;
+    }
+  },
+  qiongli_store_set__deps: ['$QiongliPage'],
+  qiongli_store_set: function (key, value) {
+    const s = QiongliPage.store();
+    try {
+      s.setItem(UTF8ToString(key), UTF8ToString(value));
+      return 1;
+    } catch (e) {
+      return 0;
+    }
+  },
+
+  // The world surface and the device.
   qiongli_surface_width__deps: ['$QiongliPage'],
   qiongli_surface_width: function () {
-    QiongliPage.world();
-    return QiongliPage.canvas.clientWidth || window.innerWidth || 0;
+    return QiongliPage.world().canvas.clientWidth || window.innerWidth || 0;
   },
   qiongli_surface_height__deps: ['$QiongliPage'],
   qiongli_surface_height: function () {
-    QiongliPage.world();
-    return QiongliPage.canvas.clientHeight || window.innerHeight || 0;
+    return QiongliPage.world().canvas.clientHeight || window.innerHeight || 0;
   },
   qiongli_surface_ratio: function () {
     return window.devicePixelRatio || 1;
+  },
+  // 0 coarse pointer, 1 reduced motion, 2 device memory, 3 window width, 4 window height.
+  qiongli_device_hint: function (which) {
+    const media = function (q) {
+      return window.matchMedia && window.matchMedia(q).matches ? 1 : 0;
+    };
+    switch (which) {
+      case 0: return media('(pointer: coarse)');
+      case 1: return media('(prefers-reduced-motion: reduce)');
+      case 2: return navigator.deviceMemory || 0;
+      case 3: return window.innerWidth || 0;
+      default: return window.innerHeight || 0;
+    }
   },
   qiongli_surface_buffer__deps: ['$QiongliPage'],
   qiongli_surface_buffer: function (w, h) {
@@ -41,20 +134,52 @@ mergeInto(LibraryManager.library, {
     if (c.width !== w) c.width = w;
     if (c.height !== h) c.height = h;
   },
+  qiongli_load_sprite__deps: ['$QiongliPage'],
+  qiongli_load_sprite: function (index, name) {
+    const img = new Image();
+    img.decoding = 'async';
+    img.onload = function () {
+      if (img.naturalWidth > 0) Module['_qiongli_sprite_loaded'](index);
+    };
+    img.src = 'assets/' + UTF8ToString(name) + '.svg';
+    QiongliPage.images[index] = img;
+  },
+  qiongli_measure_text__deps: ['$QiongliPage'],
+  qiongli_measure_text: function (font, text) {
+    const P = QiongliPage;
+    if (!P.scratch) P.scratch = document.createElement('canvas').getContext('2d');
+    P.scratch.font = UTF8ToString(font);
+    return P.scratch.measureText(UTF8ToString(text)).width;
+  },
+  qiongli_surface_failures__deps: ['$QiongliPage'],
+  qiongli_surface_failures: function (ptr, cap) {
+    const f = QiongliPage.failed;
+    const n = Math.min(cap, f.length);
+    for (let k = 0; k < n; k++) HEAP32[(ptr >> 2) + k] = f[k];
+    QiongliPage.failed = [];
+    return n;
+  },
 
   // Replays one frame. Opcodes match ui/draw_list.h.
   qiongli_surface_present__deps: ['$QiongliPage'],
-  qiongli_surface_present: function (opsPtr, count, textsPtr, textBytes) {
+  qiongli_surface_present: function (opsPtr, count, textsPtr, textBytes, reset) {
     const P = QiongliPage;
-    const ctx = P.world();
+    const world = P.world();
+    let ctx = world;
+    if (reset) P.texts = [];
     if (textBytes > 0) {
       if (!P.decoder) P.decoder = new TextDecoder();
       const fresh = P.decoder.decode(HEAPU8.subarray(textsPtr, textsPtr + textBytes)).split('\0');
       fresh.pop();
-      for (const t of fresh) P.texts.push(t);
+      for (let k = 0; k < fresh.length; k++) P.texts.push(fresh[k]);
     }
     const T = P.texts;
+    const S = P.surfaces;
     const o = HEAPF32.subarray(opsPtr >> 2, (opsPtr >> 2) + count);
+    const picture = function (k) {
+      const img = P.images[k];
+      return img && img.complete && img.naturalWidth > 0 ? img : null;
+    };
     let i = 0;
     while (i < count) {
       switch (o[i++]) {
@@ -83,14 +208,81 @@ mergeInto(LibraryManager.library, {
         case 23: ctx.strokeText(T[o[i]], o[i + 1], o[i + 2]); i += 3; break;
         case 24: ctx.clip(); break;
         case 25: { const n = o[i++]; ctx.setLineDash(Array.from(o.subarray(i, i + n))); i += n; break; }
-        case 26: i += 5; break;  // images arrive with the sprite cache
+        case 26: { const img = picture(o[i]); if (img) ctx.drawImage(img, o[i + 1], o[i + 2], o[i + 3], o[i + 4]); i += 5; break; }
         case 27: ctx.globalCompositeOperation = T[o[i++]]; break;
         case 28: ctx.textBaseline = T[o[i++]]; break;
         case 29: ctx.lineCap = T[o[i++]]; break;
         case 30: ctx.lineJoin = T[o[i++]]; break;
         case 31: ctx.rect(o[i], o[i + 1], o[i + 2], o[i + 3]); i += 4; break;
+        case 32: ctx.translate(o[i], o[i + 1]); i += 2; break;
+        case 33: ctx.rotate(o[i++]); break;
+        case 34: ctx.scale(o[i], o[i + 1]); i += 2; break;
+        case 35: {
+          const g = ctx.createRadialGradient(o[i], o[i + 1], o[i + 2], o[i + 3], o[i + 4], o[i + 5]);
+          const n = o[i + 6];
+          i += 7;
+          for (let k = 0; k < n; k++, i += 2) g.addColorStop(o[i], T[o[i + 1]]);
+          ctx.fillStyle = g;
+          break;
+        }
+        case 36: ctx.shadowBlur = o[i++]; break;
+        case 37: ctx.shadowColor = T[o[i++]]; break;
+        case 38: {
+          const h = o[i], canvas = document.createElement('canvas');
+          canvas.width = o[i + 1];
+          canvas.height = o[i + 2];
+          const c = canvas.getContext('2d');
+          if (c) S[h] = { canvas: canvas, ctx: c };
+          else if (o[i + 3] >= 0) throw new Error(T[o[i + 3]]);
+          else P.failed.push(h);
+          i += 4;
+          break;
+        }
+        case 39: { const s = S[o[i]]; if (s && s.canvas.id === '') { s.canvas.width = 0; s.canvas.height = 0; } delete S[o[i++]]; break; }
+        case 40: {
+          // A surface that could not be made takes its drawing into a sink.
+          const s = S[o[i]];
+          ctx = o[i] === 0 ? world : s ? s.ctx : P.sink || (P.sink = document.createElement('canvas').getContext('2d'));
+          i++;
+          break;
+        }
+        case 41: { const s = S[o[i]]; if (s) ctx.drawImage(s.canvas, o[i + 1], o[i + 2], o[i + 3], o[i + 4]); i += 5; break; }
+        case 42: {
+          const s = S[o[i]], img = picture(o[i + 1]);
+          try {
+            if (!s || !img) throw new Error('精灵缓冲不可用');
+            s.ctx.clearRect(0, 0, o[i + 2], o[i + 3]);
+            s.ctx.drawImage(img, 0, 0, o[i + 2], o[i + 3]);
+          } catch (e) {
+            P.failed.push(o[i]);
+            delete S[o[i]];
+          }
+          i += 4;
+          break;
+        }
+        case 43: {
+          const s = S[o[i]];
+          if (s) ctx.drawImage(s.canvas, o[i + 2], o[i + 3], o[i + 4], o[i + 5]);
+          else { const img = picture(o[i + 1]); if (img) ctx.drawImage(img, o[i + 2], o[i + 3], o[i + 4], o[i + 5]); }
+          i += 6;
+          break;
+        }
+        case 44: {
+          const s = S[o[i]];
+          if (s) ctx.drawImage(s.canvas, o[i + 1], o[i + 2], o[i + 3], o[i + 4], o[i + 5], o[i + 6], o[i + 7], o[i + 8]);
+          i += 9;
+          break;
+        }
+        case 45: {
+          const el = document.getElementById(T[o[i + 1]]);
+          const c = el && el.getContext ? el.getContext('2d') : null;
+          if (c) S[o[i]] = { canvas: el, ctx: c };
+          i += 2;
+          break;
+        }
         default: throw new Error('unknown draw command ' + o[i - 1]);
       }
     }
+    return P.failed.length;
   },
 });

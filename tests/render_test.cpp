@@ -1,0 +1,358 @@
+// The world renderer's pure parts and one frame against the in-memory surface.
+
+#include "core/journey.h"
+#include "core/survival.h"
+#include "ui/install.h"
+#include "ui/memory_platform.h"
+#include "ui/renderer.h"
+#include "ui/sprite_cache.h"
+#include "ui/sprite_list.h"
+#include "ui/terrain.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+
+namespace qiongli {
+namespace {
+
+TEST(CanvasBufferSize, CapsByPixelBudget) {
+  struct Case {
+    double w, h, ratio;
+    bool mobile;
+    std::string_view quality;
+    BufferSize expected;
+  } cases[] = {
+      {1280, 820, 1, false, "auto", {1280, 820}},
+      {1280, 820, 2, false, "auto", {1975, 1265}},   // sqrt(2.5e6 / (1280 · 820)) = 1.543
+      {1280, 820, 2, false, "clear", {2498, 1600}},  // budget 4e6
+      {1280, 820, 3, false, "smooth", {1530, 980}},  // budget 1.5e6
+      {390, 844, 3, true, "auto", {585, 1266}},      // the mobile cap 1.5
+      {800, 1280, 3, true, "smooth", {750, 1200}},   // budget 0.9e6
+      {800, 1280, 3, true, "auto", {968, 1549}},     // budget 1.5e6
+      {800, 600, 0, false, "auto", {800, 600}},      // no ratio reads as 1
+      {800, 600, 0.05, false, "auto", {80, 60}},     // at least 0.1
+      {1, 1, 1, false, "auto", {1, 1}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(canvasBufferSize(c.w, c.h, c.ratio, c.mobile, c.quality), c.expected)
+        << c.w << "x" << c.h << " @" << c.ratio << " " << c.quality;
+}
+
+TEST(TerrainRandom, FollowsTheLinearCongruentialSequenceFrom17) {
+  TerrainRandom r;
+  std::uint32_t state = 17;
+  for (int k = 0; k < 1000; ++k) {
+    state = state * 1664525u + 1013904223u;
+    ASSERT_DOUBLE_EQ(r.next(), state / 4294967296.0) << k;
+  }
+  TerrainRandom fresh;
+  EXPECT_NEAR(fresh.next(), 1042201148 / 4294967296.0, 1e-15);
+}
+
+TEST(Terrain, IsTheSameEveryTimeAndRealmsDifferOnlyWhereTheyShould) {
+  auto build = [](std::string_view realm) {
+    DrawList list;
+    drawTerrain(list, realm);
+    return list.ops();
+  };
+  std::vector<float> home = build("home");
+  EXPECT_EQ(home, build("home"));
+  EXPECT_EQ(home.size(), build("verdant").size()) << "no extras for verdant";
+  EXPECT_GT(build("frost").size(), home.size()) << "snow patches";
+  EXPECT_EQ(terrainPalette("tide").sea, "#223d42");
+  EXPECT_EQ(terrainPalette("fungus").land, terrainPalette("tide").land);
+  EXPECT_EQ(terrainPalette("home").land, "#929575");
+}
+
+TEST(SpriteCache, EvictsTheOldestByBytesAndBlocksFailures) {
+  // A 96 x 120 raster is 46,080 bytes; the budget holds two.
+  int next = 1;
+  SpriteCache cache(2 * 46080, [&] { return next++; });
+  DrawList list;
+  int a = cache.get(list, 0, "tree", 96, 120);
+  int b = cache.get(list, 1, "bush", 96, 120);
+  EXPECT_EQ(cache.count(), 2u);
+  EXPECT_EQ(cache.bytes(), 2u * 46080);
+  EXPECT_EQ(cache.get(list, 0, "tree", 96, 120), a) << "a hit, now the newest";
+  EXPECT_EQ(cache.hits(), 1u);
+  cache.get(list, 3, "flint", 96, 120);  // evicts the oldest: the bush
+  EXPECT_EQ(cache.count(), 2u);
+  EXPECT_EQ(cache.get(list, 0, "tree", 96, 120), a) << "the tree survived";
+  int b2 = cache.get(list, 1, "bush", 96, 120);
+  EXPECT_NE(b2, b) << "the bush was evicted and rastered again";
+  EXPECT_EQ(cache.misses(), 4u);
+  int big = cache.get(list, 4, "rock", 120, 150);  // 72,000 bytes: evicts both others
+  EXPECT_EQ(cache.count(), 1u);
+  EXPECT_NE(big, 0);
+  EXPECT_LE(cache.bytes(), cache.budget());
+  // The list released every evicted surface.
+  int released = 0;
+  const auto& ops = list.ops();
+  for (std::size_t i = 0; i < ops.size(); i += 1 + DrawList::argCount(static_cast<Op>(ops[i]), &ops[i + 1]))
+    if (static_cast<Op>(ops[i]) == Op::ReleaseSurface) ++released;
+  EXPECT_EQ(released, 4);
+
+  EXPECT_EQ(cache.get(list, 5, "giant", 2000, 2500), 0) << "larger than the whole budget: the picture";
+  EXPECT_EQ(cache.count(), 1u) << "and nothing was evicted for it";
+
+  int c = cache.get(list, 2, "bush", 96, 120);
+  cache.failed(list, c);
+  EXPECT_TRUE(cache.blocked("bush:96x120"));
+  EXPECT_EQ(cache.get(list, 2, "bush", 96, 120), 0) << "a blocked key draws the picture";
+  cache.clear(list);
+  EXPECT_EQ(cache.count(), 0u);
+  EXPECT_EQ(cache.bytes(), 0u);
+  EXPECT_FALSE(cache.blocked("bush:96x120"));
+}
+
+TEST(UnlitRectangles, LeavesTheChordsOfLightOpen) {
+  auto none = unlitRectangles(100, 50, {}, 7);
+  ASSERT_EQ(none.size(), 1u);
+  EXPECT_EQ(none[0], (Rect{0, 0, 100, 50}));
+
+  auto rects = unlitRectangles(100, 20, {{50, 10, 10}}, 10);
+  // Bands at mid rows 5 and 15: chord half-width sqrt(100 - 25) = 8.66.
+  ASSERT_EQ(rects.size(), 4u);
+  double u = std::sqrt(75.0);
+  EXPECT_NEAR(rects[0].w, 50 - u, 1e-9);
+  EXPECT_NEAR(rects[1].x, 50 + u, 1e-9);
+  EXPECT_NEAR(rects[1].x + rects[1].w, 100, 1e-9);
+
+  // Overlapping circles make one opening; a circle off the band leaves it dark.
+  auto merged = unlitRectangles(100, 7, {{30, 3, 20}, {45, 3, 20}, {50, 500, 10}}, 7);
+  ASSERT_EQ(merged.size(), 2u);
+  EXPECT_LT(merged[0].w, 30);
+  EXPECT_GT(merged[1].x, 45);
+}
+
+class RenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    installGame();
+    state = newOdysseyJourney();
+    for (std::size_t i = 0; i < kSprites.size(); ++i) renderer.spriteLoaded(static_cast<int>(i));
+  }
+  void TearDown() override { featureDrawers() = {}; }
+
+  MemorySurface surface;
+  WorldRenderer renderer{surface};
+  GameState state;
+};
+
+TEST_F(RenderTest, ConstructionPreloadsSpritesAndSizesTheBuffer) {
+  EXPECT_EQ(surface.requested.size(), kPreloadedSpriteCount);
+  EXPECT_EQ(surface.bufferWidth, 1280);
+  EXPECT_EQ(surface.bufferHeight, 820);
+  EXPECT_DOUBLE_EQ(renderer.zoom, 1);
+  surface.w = 600;
+  renderer.resize();
+  EXPECT_DOUBLE_EQ(renderer.zoom, 0.82) << "narrow windows zoom out";
+  surface.w = std::nan("");
+  renderer.resize();
+  EXPECT_DOUBLE_EQ(renderer.width(), 1);
+}
+
+TEST_F(RenderTest, ToWorldAndBackAtAnyZoom) {
+  renderer.camera = {1000, 700};
+  for (double zoom : {1.0, 0.82, 1.6}) {
+    renderer.zoom = zoom;
+    EXPECT_DOUBLE_EQ(renderer.toWorld(640, 410).x, 1000);
+    Point p = renderer.toWorld(100, 33);
+    Point s = renderer.toScreen(p.x, p.y);
+    EXPECT_NEAR(s.x, 100, 1e-9);
+    EXPECT_NEAR(s.y, 33, 1e-9);
+    EXPECT_NEAR(p.x, (100 - 640) / zoom + 1000, 1e-9);
+  }
+}
+
+TEST_F(RenderTest, HitPrefersCreaturesThenTheNearestCandidate) {
+  state.nodes.clear();
+  MapNode tree;
+  tree.id = "t";
+  tree.type = "tree";
+  tree.x = 1000;
+  tree.y = 1000;
+  state.nodes.push_back(tree);
+  Building fire;
+  fire.id = "b";
+  fire.type = "campfire";
+  fire.x = 1080;
+  fire.y = 1000;
+  state.buildings.push_back(fire);
+  renderer.camera = {1000, 1000};
+  auto at = [&](double x, double y) { return renderer.hit(state, x - 1000 + 640, y - 1000 + 410); };
+
+  ASSERT_TRUE(at(1000, 900));
+  EXPECT_EQ(at(1000, 900)->id, "t") << "the crown of a tree is easy to hit";
+  EXPECT_EQ(at(1080, 975)->id, "b");
+  EXPECT_EQ(at(1050, 980)->id, "b") << "outside the trunk box the tree counts from its point";
+  EXPECT_EQ(at(1030, 980)->id, "t") << "the trunk formula: min(55, 30 + 20) = 50 < 50.3";
+  EXPECT_FALSE(at(1300, 1300));
+
+  state.nodes[0].available = false;
+  EXPECT_FALSE(at(1000, 900)) << "depleted nodes are not candidates";
+  state.nodes[0].type = "pond";
+  EXPECT_EQ(at(1000, 978)->id, "t") << "a resting pond still is";
+
+  Enemy shadow;
+  shadow.id = "s";
+  shadow.x = 1082;
+  shadow.y = 1010;
+  state.enemies.push_back(shadow);
+  auto h = at(1080, 975);
+  ASSERT_TRUE(h);
+  EXPECT_EQ(h->kind, Hit::Kind::enemy) << "within 40 of a shadow: the shadow";
+  EXPECT_EQ(h->type, "enemy");
+}
+
+TEST_F(RenderTest, EntitiesAreDrawnByDepthRobotsLastAtEqualY) {
+  state.nodes.clear();
+  state.player.x = 1000;
+  state.player.y = 1000;
+  renderer.camera = {1000, 1000};
+  for (double y : {1040.0, 960.0, 1000.0}) {
+    MapNode n;
+    n.id = "n" + std::to_string(static_cast<int>(y));
+    n.type = "rock";
+    n.x = 1000;
+    n.y = y;
+    state.nodes.push_back(n);
+  }
+  featureDrawers().robots = [](const GameState&) {
+    return std::vector<RobotView>{{"r1", 990, 960, 80, "idle"}};
+  };
+  renderer.render(state, 0.016);
+  std::vector<std::string> order;
+  for (const Entity& e : renderer.lastEntities()) order.push_back(e.id);
+  EXPECT_EQ(order, (std::vector<std::string>{"n960", "r1", "n1000", "player", "n1040"}))
+      << "the player keeps list order after the node at the same y";
+}
+
+TEST_F(RenderTest, LightsMatchTheLitRule) {
+  state.buildings.clear();
+  Building fire;
+  fire.type = "campfire";
+  fire.fuel = 50;
+  fire.x = 1000;
+  fire.y = 1000;
+  Building lantern;
+  lantern.type = "lantern";
+  lantern.x = 2000;
+  lantern.y = 1000;
+  state.buildings = {fire, lantern};
+  state.torchOn = true;
+  state.torchFuel = 30;
+  state.player.x = 1500;
+  state.player.y = 1500;
+  auto lights = lightSources(state);
+  auto litByLights = [&](double x, double y) {
+    for (const Circle& c : lights)
+      if (std::hypot(x - c.x, y - c.y) <= c.r) return true;
+    return false;
+  };
+  for (double d : {0.0, 140.0, 150.0, 185.0, 189.0, 195.0, 200.0, 214.0, 220.0}) {
+    EXPECT_EQ(litByLights(1000 + d, 1000), isLit(state, 1000 + d, 1000)) << "campfire at " << d;
+    EXPECT_EQ(litByLights(2000 - d, 1000), isLit(state, 2000 - d, 1000)) << "lantern at " << d;
+    EXPECT_EQ(litByLights(1500, 1500 + d), isLit(state, 1500, 1500 + d)) << "torch at " << d;
+  }
+}
+
+TEST_F(RenderTest, DarknessFollowsTheDay) {
+  struct Case {
+    double time, dark;
+  } cases[] = {{0, 0.45}, {10, 0.225}, {20, 0}, {100, 0}, {180, 0.06}, {190, 0.14}, {210, 0.425}, {230, 0.88},
+               {299, 0.88}, {300, 0.45}};
+  for (const Case& c : cases) {
+    state.time = c.time;
+    EXPECT_NEAR(darkness(state), c.dark, 1e-9) << c.time;
+  }
+}
+
+TEST_F(RenderTest, NightWarningTooltipAndFloatingTexts) {
+  state.time = 250;  // night
+  state.darkTime = 3;
+  state.fx.push_back({state.player.x, state.player.y, 249, "+4 木材"});
+  const MapNode& tree = *std::find_if(state.nodes.begin(), state.nodes.end(),
+                                      [](const MapNode& n) { return n.type == "tree"; });
+  renderer.hover = Hit{Hit::Kind::node, tree.id, tree.type, {}, tree.x, tree.y};
+  renderer.render(state, 0.1);
+  EXPECT_TRUE(surface.drew("缺光 · 点火炬或回到光圈"));
+  EXPECT_TRUE(surface.drew("青杉")) << "the tooltip names the node kind";
+  EXPECT_TRUE(surface.drew("+4 木材"));
+  state.darkTime = 8;
+  renderer.render(state, 0.1);
+  EXPECT_TRUE(surface.drew("正在受伤 · 尽快回到光圈"));
+
+  // The soft night made its buffer; a failure switches to simple lighting.
+  EXPECT_FALSE(renderer.simpleLighting);
+  // The darkness buffer: the surface targeted and filled with the night colour.
+  std::vector<float> ops = surface.lastOps;
+  int dark = 0, targeted = 0;
+  for (std::size_t i = 0; i < ops.size(); i += 1 + DrawList::argCount(static_cast<Op>(ops[i]), &ops[i + 1])) {
+    auto op = static_cast<Op>(ops[i]);
+    if (op == Op::Target) targeted = static_cast<int>(ops[i + 1]);
+    if (op == Op::FillStyle && targeted && renderer.list().textAt(static_cast<std::size_t>(ops[i + 1])) == "#0a1825")
+      dark = targeted;
+  }
+  ASSERT_NE(dark, 0);
+  renderer.surfacesFailed({dark});
+  EXPECT_TRUE(renderer.simpleLighting);
+  renderer.contextRestored(true);
+  EXPECT_FALSE(renderer.simpleLighting) << "a restored context tries the soft night again";
+}
+
+TEST_F(RenderTest, CameraSmoothsTowardsThePlayerAndARealmChangeJumps) {
+  renderer.camera = {1000, 1000};
+  state.player.x = 1100;
+  state.player.y = 1000;
+  renderer.render(state, 0.05);
+  EXPECT_NEAR(renderer.camera.x, 1000 + 100 * 0.45, 1e-9);
+  renderer.render(state, 0.5);
+  EXPECT_DOUBLE_EQ(renderer.camera.x, 1100);
+  renderer.photo = true;
+  state.player.x = 1300;
+  renderer.render(state, 0.1);
+  EXPECT_DOUBLE_EQ(renderer.camera.x, 1100) << "photo mode: the camera stays";
+  EXPECT_TRUE(surface.drew("穹砾 · 共生远征"));
+}
+
+// The page's player must know every opcode the game writes.
+TEST(DrawList, ThePagePlayerHandlesEveryOpcode) {
+  std::ifstream in(std::string(QIONGLI_SOURCE_DIR) + "/web/library.js");
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string js = text.str();
+  std::regex caseRe(R"(case (\d+):)");
+  std::set<int> cases;
+  for (auto it = std::sregex_iterator(js.begin(), js.end(), caseRe); it != std::sregex_iterator(); ++it)
+    cases.insert(std::stoi((*it)[1]));
+  for (int op = static_cast<int>(Op::Save); op <= static_cast<int>(Op::AttachCanvas); ++op)
+    EXPECT_TRUE(cases.count(op)) << "opcode " << op;
+}
+
+TEST(DrawList, InternsTextsOncePerPage) {
+  DrawList list;
+  list.begin();
+  list.fillStyle("#365956");
+  list.fillStyle("#365956");
+  list.fillText("苔湾", 1, 2);
+  EXPECT_EQ(list.freshTexts(), std::string("#365956\0苔湾\0", 15));
+  list.begin();
+  list.fillStyle("#365956");
+  EXPECT_TRUE(list.freshTexts().empty()) << "known texts are not sent again";
+  const std::vector<float> expected = {static_cast<float>(Op::FillStyle), 0};
+  EXPECT_EQ(list.ops(), expected);
+  EXPECT_EQ(list.textAt(1), "苔湾");
+  EXPECT_FALSE(list.takeTextReset());
+  for (int k = 0; k < 7000; ++k) list.fillText(std::to_string(k), 0, 0);
+  list.begin();
+  EXPECT_TRUE(list.takeTextReset()) << "a full table is dropped and the page told";
+  EXPECT_EQ(list.textCount(), 0u);
+}
+
+}  // namespace
+}  // namespace qiongli
