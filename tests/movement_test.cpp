@@ -142,7 +142,9 @@ TEST_F(Movement, HeldInteractChopsATreeThreeTimes) {
     tick(s, 0.05, {.interact = true});
     if (s.nodes[0].hp < hp || (hp == 1 && !s.nodes[0].available && hits.size() < 3)) hits.push_back(s.time);
     if (!s.nodes[0].available) break;
-    if (hits.size() < 3) EXPECT_EQ(s.inventory.get("wood"), 0) << "nothing before the last hit";
+    if (hits.size() < 3) {
+      EXPECT_EQ(s.inventory.get("wood"), 0) << "nothing before the last hit";
+    }
   }
   ASSERT_EQ(hits.size(), 3u);
   EXPECT_GE(hits[1] - hits[0], 0.65 - 1e-9);

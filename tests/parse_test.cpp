@@ -119,7 +119,7 @@ TEST_F(Parse, VersionGates) {
   r = record();
   r["version"] = 7;
   r.erase("frontier");
-  if (!r.contains("frontier")) EXPECT_EQ(refusal(r), "缺少营地经营进度");
+  EXPECT_EQ(refusal(r), "缺少营地经营进度");
 }
 
 TEST_F(Parse, OlderRecordsLoseSectionsTheyCouldNotHave) {
