@@ -44,8 +44,12 @@ void expectSaveable(const GameState& s) {
   ASSERT_TRUE(within(s.ecology, 0, 100));
   ASSERT_LE(s.journal.size(), 80u);
   ASSERT_LE(s.explored.size(), 23u * 18u);
-  if (const LivingState* body = living(s)) ASSERT_TRUE(within(body->temperature, -20, 60));
-  if (const WildernessState* w = wilderness(s)) ASSERT_TRUE(within(w->wetness, 0, 100));
+  if (const LivingState* body = living(s)) {
+    ASSERT_TRUE(within(body->temperature, -20, 60));
+  }
+  if (const WildernessState* w = wilderness(s)) {
+    ASSERT_TRUE(within(w->wetness, 0, 100));
+  }
   // No number anywhere in the text turned into null.
   std::string text = serializeState(s);
   ASSERT_EQ(text.find(":null,\"x\""), std::string::npos);

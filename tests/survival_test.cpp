@@ -74,7 +74,9 @@ TEST_F(Survival, RainWindowAndRamps) {
   // Never at dusk or night: the window lies in the daylight of even days.
   for (double t = 0; t < 4800; t += 1) {
     s.time = t;
-    if (weather(s).raining) EXPECT_EQ(phase(s), "day") << t;
+    if (weather(s).raining) {
+      EXPECT_EQ(phase(s), "day") << t;
+    }
   }
 }
 
