@@ -40,6 +40,10 @@ void initialiseExpedition(GameState& s, const JourneyOptions&) {
 
 void initialiseWilderness(GameState& s, const JourneyOptions&) {
   if (s.wilderness.empty()) s.wilderness.emplace<WildernessState>();
+  // Hit effects never outlive a load.
+  WildernessState* w = wilderness(s);
+  w->particles.reset();
+  w->impact.reset();
 }
 
 void loadWilderness(Section& section, const Json& j) { loadSection<WildernessState>(section, j); }

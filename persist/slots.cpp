@@ -17,7 +17,30 @@ std::optional<GameState> tryParse(const std::optional<std::string>& text) {
   }
 }
 
+// The world time of a readable text, or nothing for a missing or broken one.
+std::optional<double> readableTime(const std::optional<std::string>& text, SaveMemo* memo) {
+  if (!text || text->empty()) return std::nullopt;
+  if (memo)
+    if (auto t = memo->timeOf(*text)) return t;
+  std::optional<GameState> s = tryParse(text);
+  if (!s) return std::nullopt;
+  if (memo) memo->remember(*text, s->time);
+  return s->time;
+}
+
 }  // namespace
+
+std::optional<double> SaveMemo::timeOf(const std::string& text) const {
+  for (const Entry& e : entries_)
+    if (e.text == text) return e.time;
+  return std::nullopt;
+}
+
+void SaveMemo::remember(const std::string& text, double time) {
+  if (timeOf(text)) return;
+  entries_.push_back({text, time});
+  if (entries_.size() > 4) entries_.erase(entries_.begin());
+}
 
 std::string slotSuffix(std::optional<std::string_view> parameter) {
   if (!parameter || parameter->empty()) return "";
@@ -36,20 +59,21 @@ SaveKeys saveKeys(std::string_view suffix) {
   return keys;
 }
 
-void writeSaveWithBackups(KeyValueStore& store, const SaveKeys& keys, const std::string& text) {
-  const GameState next = parseSave(text);
+void writeSaveWithBackups(KeyValueStore& store, const SaveKeys& keys, const std::string& text, SaveMemo* memo) {
+  const double nextTime = parseSave(text).time;
   const std::optional<std::string> old = store.get(keys.main);
   if (old && *old == text) return;
-  if (std::optional<GameState> previous = tryParse(old)) {
+  if (readableTime(old, memo)) {
     store.set(keys.backup(), *old);
-    std::optional<GameState> first = tryParse(store.get(keys.checkpoint(1)));
-    if (!first || next.time - first->time >= kCheckpointGap || next.time < first->time) {
+    std::optional<double> first = readableTime(store.get(keys.checkpoint(1)), memo);
+    if (!first || nextTime - *first >= kCheckpointGap || nextTime < *first) {
       if (auto second = store.get(keys.checkpoint(2))) store.set(keys.checkpoint(3), *second);
       if (auto one = store.get(keys.checkpoint(1))) store.set(keys.checkpoint(2), *one);
       store.set(keys.checkpoint(1), *old);
     }
   }
   store.set(keys.main, text);
+  if (memo) memo->remember(text, nextTime);
 }
 
 LoadedSave loadFirstReadable(KeyValueStore& store, const SaveKeys& keys) {

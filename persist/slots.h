@@ -31,10 +31,28 @@ inline constexpr std::string_view kMutedKey = "qiongli.audio.muted";
 inline constexpr std::string_view kQuestKey = "qiongli.ui.quest";
 inline constexpr std::string_view kToolbarKey = "qiongli.ui.camp-toolbar";
 
+// Texts this writer already parsed, with their world time: the displaced main
+// text and checkpoint 1 are usually texts it wrote itself, so an autosave
+// parses only its new text. Holds a few texts; nothing is ever trusted that
+// was not parsed here first.
+class SaveMemo {
+ public:
+  std::optional<double> timeOf(const std::string& text) const;
+  void remember(const std::string& text, double time);
+
+ private:
+  struct Entry {
+    std::string text;
+    double time;
+  };
+  std::vector<Entry> entries_;  // newest last, at most 4
+};
+
 // Validates the text, keeps the displaced readable text as the backup and rolls
 // the checkpoints, then writes. Throws SaveRefused or StoreError; a refused
 // text is never stored.
-void writeSaveWithBackups(KeyValueStore& store, const SaveKeys& keys, const std::string& text);
+void writeSaveWithBackups(KeyValueStore& store, const SaveKeys& keys, const std::string& text,
+                          SaveMemo* memo = nullptr);
 
 struct LoadedSave {
   std::optional<GameState> state;

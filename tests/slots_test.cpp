@@ -144,3 +144,29 @@ TEST_F(Slots, RecoveryPointsInKeyOrder) {
 
 }  // namespace
 }  // namespace qiongli
+
+namespace qiongli {
+namespace {
+
+// The memo changes how much is parsed, never what is written.
+TEST(SlotsMemo, SameKeysWithAndWithoutTheMemo) {
+  installGame();
+  auto at = [](double t) {
+    GameState s = newOdysseyJourney(20261022);
+    s.time = t;
+    return serializeState(s);
+  };
+  MemoryStore plain, memoised;
+  SaveMemo memo;
+  SaveKeys keys = saveKeys("");
+  memoised.values[keys.checkpoint(1)] = "{broken";
+  plain.values[keys.checkpoint(1)] = "{broken";
+  for (double t : {100.0, 110.0, 170.0, 240.0, 90.0, 400.0}) {
+    writeSaveWithBackups(plain, keys, at(t));
+    writeSaveWithBackups(memoised, keys, at(t), &memo);
+    EXPECT_EQ(plain.values, memoised.values) << t;
+  }
+}
+
+}  // namespace
+}  // namespace qiongli

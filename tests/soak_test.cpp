@@ -7,6 +7,7 @@
 #include "core/survival.h"
 #include "core/tick.h"
 #include "core/world.h"
+#include "persist/parse.h"
 #include "persist/save.h"
 #include "ui/install.h"
 
@@ -50,9 +51,26 @@ void expectSaveable(const GameState& s) {
   if (const WildernessState* w = wilderness(s)) {
     ASSERT_TRUE(within(w->wetness, 0, 100));
   }
-  // No number anywhere in the text turned into null.
+  // Whatever play reaches saves to a text that loads back to the same journey
+  // (less what a load always resets) and saves the same way again.
   std::string text = serializeState(s);
-  ASSERT_EQ(text.find(":null,\"x\""), std::string::npos);
+  GameState back = parseSave(text);
+  GameState expected = s;
+  expected.enemies.clear();
+  expected.path.clear();
+  expected.fx.clear();
+  expected.channel.reset();
+  expected.action.reset();
+  expected.target.reset();
+  expected.request.reset();
+  expected.motion.reset();
+  expected.message.reset();
+  expected.player.walk = 0;
+  if (WildernessState* w = wilderness(expected)) {
+    w->particles.reset();
+    w->impact.reset();
+  }
+  EXPECT_EQ(serializeState(back), serializeState(expected));
 }
 
 void soak(GameState s, unsigned seed) {
