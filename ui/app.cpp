@@ -1,10 +1,12 @@
 #include "ui/app.h"
 
 #include "core/journey.h"
+#include "core/sections.h"
 #include "core/survival.h"
 #include "core/tick.h"
 #include "core/world.h"
 #include "persist/save.h"
+#include "ui/camp_panels.h"
 #include "ui/install.h"
 
 #include <algorithm>
@@ -21,13 +23,6 @@ std::string oneDecimal(double v) {
   return buf;
 }
 
-bool gameKey(std::string_view code) {
-  static constexpr std::string_view kKeys[] = {"KeyW", "KeyA", "KeyS", "KeyD", "ArrowUp", "ArrowDown",
-                                               "ArrowLeft", "ArrowRight", "ShiftLeft", "ShiftRight",
-                                               "KeyE", "Space"};
-  return std::find(std::begin(kKeys), std::end(kKeys), code) != std::end(kKeys);
-}
-
 // One write through the backup rotation; false when it was refused or the
 // store failed.
 bool writeSave(KeyValueStore& store, const SaveKeys& keys, const std::string& text) {
@@ -38,6 +33,8 @@ bool writeSave(KeyValueStore& store, const SaveKeys& keys, const std::string& te
     return false;
   }
 }
+
+bool inVillage(const GameState& s) { return queries().inVillage && queries().inVillage(s); }
 
 }  // namespace
 
@@ -97,10 +94,20 @@ std::string escapeHtml(std::string_view text) {
   return out;
 }
 
+std::string intText(double v) { return std::to_string(static_cast<long long>(std::lround(v))); }
+std::string ceilText(double v) { return std::to_string(static_cast<long long>(std::ceil(v))); }
+std::string floorText(double v) { return std::to_string(static_cast<long long>(std::floor(v))); }
+
+std::string tierNumeral(std::int64_t level) {
+  static constexpr std::string_view kNumerals[] = {"Ⅰ", "Ⅱ", "Ⅲ", "Ⅳ", "Ⅴ", "Ⅵ", "Ⅶ", "Ⅷ", "Ⅸ"};
+  return std::string(kNumerals[std::clamp<std::int64_t>(level, 1, 9) - 1]);
+}
+
 App::App(Dom& dom, Surface& surface, KeyValueStore& store) : dom_(dom), surface_(surface), store_(store) {}
 
 void App::start() {
   installGame();
+  registerCampPanels();
   std::string slot = dom_.query("slot");
   keys_ = qiongli::saveKeys(slotSuffix(slot.empty() ? std::nullopt : std::optional<std::string_view>(slot)));
 
@@ -118,19 +125,43 @@ void App::start() {
   }
   ui_.autosaveEnabled = ui_.hasSave;
 
+  loadPreferences();
   renderer_ = std::make_unique<WorldRenderer>(surface_);
   resetForm();
-  // TODO(settings): read "qiongli.controls.v3"; until then the defaults.
-  settings_.fps = renderer_->mobile() ? 30 : 60;
-  settings_.reducedMotion = surface_.hints().reducedMotion;
-  renderer_->reducedMotion = settings_.reducedMotion;
-  renderer_->particles = settings_.particles;
-  renderer_->quality = settings_.quality;
-  renderer_->resize();
-  stats_.reset();
+  settings_ = readSettings(store_, surface_.hints());
+  applySettings(true);
 
   openPanel("welcome");
   refreshHud();
+}
+
+// The quest-card and toolbar choices and, while no sound engine is wired, the
+// mute flag. A store that cannot be read leaves the defaults.
+void App::loadPreferences() {
+  auto read = [&](std::string_view key) -> std::optional<std::string> {
+    try {
+      return store_.get(key);
+    } catch (const StoreError&) {
+      return std::nullopt;
+    }
+  };
+  if (auto q = read(kQuestKey); q && (*q == "open" || *q == "closed")) ui_.questChoice = *q;
+  if (auto t = read(kToolbarKey); t && (*t == "expanded" || *t == "collapsed")) ui_.toolbarChoice = *t;
+  ui_.muted = read(kMutedKey) == std::optional<std::string>("1");
+  ui_.lastCompact.reset();
+}
+
+void App::applySettings(bool resetStats) {
+  const DeviceSettings& s = settings_;
+  dom_.setStyle("body", "--touch-scale", std::to_string(s.size));
+  dom_.setStyle("body", "--touch-opacity", std::to_string(s.opacity));
+  dom_.setClass("body", "left-handed", s.leftHanded);
+  dom_.setClass("body", "reduced-motion", s.reducedMotion);
+  renderer_->reducedMotion = s.reducedMotion;
+  renderer_->particles = s.particles;
+  renderer_->quality = s.quality;
+  renderer_->resize();
+  if (resetStats) stats_.reset();
 }
 
 std::string App::randomSeed() {
@@ -160,13 +191,14 @@ void App::frameStep(double now) {
 
   double dt = std::min(0.1, (now - ui_.lastFrameTime) / 1000);
   ui_.lastFrameTime = now;
+  checkLongPress(now);
 
-  bool inVillage = hooks.inVillage && hooks.inVillage(state_);
+  const bool village = inVillage(state_);
   if (ui_.openPanel.empty() && visible && !r.isContextLost) {
     Controls c = heldControls();
-    if (inVillage && hooks.villageStep) {
+    if (village && hooks.villageStep) {
       if (auto result = hooks.villageStep(state_, dt, c.x, c.y)) applyResult(*result);
-    } else {
+    } else if (!village) {
       tick(state_, dt, c);
     }
     if (state_.request) {
@@ -181,7 +213,7 @@ void App::frameStep(double now) {
     }
   }
 
-  if (hooks.sound) hooks.sound(state_, ui_.openPanel.empty() && visible && !inVillage);
+  if (hooks.sound) hooks.sound(state_, ui_.openPanel.empty() && visible && !village);
 
   const bool photo = r.photo;
   std::optional<double> slot = nextDrawSlot(now, ui_.lastDrawSlot, settings_.fps);
@@ -225,14 +257,21 @@ void App::frameStep(double now) {
 void App::clearHeld() {
   ui_.heldKeys.clear();
   ui_.stickVector = {0, 0};
+  ui_.attackButtonHeld = false;
 }
 
-void App::blur() { clearHeld(); }
+void App::blur() {
+  clearHeld();
+  ui_.touch.reset();
+  if (ui_.stickPointer) stickUp(*ui_.stickPointer);
+}
 
 void App::visibilityChanged() {
   stats_.pause();
   if (!dom_.visible()) {
     clearHeld();
+    ui_.touch.reset();
+    if (ui_.stickPointer) stickUp(*ui_.stickPointer);
     saveNow();
   }
   ui_.lastFrameTime = dom_.now();
@@ -243,6 +282,8 @@ void App::pageClosing() { saveNow(); }
 void App::viewportChanged() {
   clearHeld();
   renderer_->resize();
+  followLayout();
+  layoutGrowthStrip();
 }
 
 void App::surfaceLost() {
@@ -262,38 +303,9 @@ void App::surfaceRestored(bool ok) {
 
 void App::spriteLoaded(int sprite) { renderer_->spriteLoaded(sprite); }
 
-bool App::keyDown(std::string_view code) {
-  const std::string& panel = ui_.openPanel;
-  if (!panel.empty()) {
-    if (panel == "welcome" && (code == "Enter" || code == "NumpadEnter" || code == "Escape")) {
-      startAction();
-      return true;
-    }
-    if (code == "Escape" && panel != "dead" && panel != "won" && panel != "welcome") {
-      closePanel();
-      return true;
-    }
-    return false;
-  }
-  if (!gameKey(code)) return false;
-  ui_.heldKeys.insert(std::string(code));
-  return true;
-}
-
-void App::keyUp(std::string_view code) { ui_.heldKeys.erase(std::string(code)); }
-
-void App::pointerMove(double sx, double sy) {
-  renderer_->pointer = Point{sx, sy};
-  renderer_->hover = renderer_->hit(state_, sx, sy);
-}
-
-void App::pointerLeave() {
-  renderer_->pointer.reset();
-  renderer_->hover.reset();
-}
-
 void App::input(std::string_view field, std::string_view value) {
   if (field == "seed") ui_.form.seed = std::string(value);
+  else if (field == "settings-open") ui_.form.settingsOpen = value == "1" || value == "true";
   else if (field == "mode" && (value == "explore" || value == "survival")) ui_.form.mode = std::string(value);
   else if (field == "campaign" && (value == "odyssey" || value == "classic")) ui_.form.campaign = std::string(value);
 }
@@ -311,6 +323,7 @@ bool App::saveNow() {
 }
 
 bool App::startNewJourney() {
+  // The seed field's text reaches the form as it is typed.
   std::string seedText = ui_.form.seed;
   auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
   while (!seedText.empty() && space(seedText.back())) seedText.pop_back();
@@ -346,7 +359,7 @@ bool App::startNewJourney() {
   state_ = std::move(fresh);
   ui_.autosaveEnabled = true;
   renderer_->needsRender = true;
-  if (appHooks().clearHudCache) appHooks().clearHudCache();
+  ui_.hudCache.clear();
   refreshHud();
   return true;
 }
@@ -357,71 +370,75 @@ void App::startAction() {
   AppHooks& hooks = appHooks();
   if (state_.status == "dead") openPanel("dead");
   else if (state_.status == "won") openPanel("won");
-  else if (hooks.introStep && hooks.panels.count("prologue") && hooks.introStep(state_) < 3) openPanel("prologue");
+  else if (hooks.introStep && hooks.introStep(state_) < 3) openPanel("prologue");
 }
 
-void App::action(std::string_view id) {
-  AppHooks& hooks = appHooks();
-  if (id == "start") {
-    startAction();
-  } else if (id == "close") {
-    closePanel();
-  } else if (id == "new") {
-    resetForm();
-    openPanel("new");
-  } else if (id == "confirm-new") {
-    if (!startNewJourney()) return;
-    ui_.endingShown = false;
-    ui_.lastMessageId = -1;
-    renderer_->building.reset();
-    renderer_->planting = false;
-    renderer_->camera = {state_.player.x, state_.player.y};
-    saveNow();
-    closePanel();
-    if (hooks.panels.count("prologue")) openPanel("prologue");
-    showToast("先拾取身边的树枝和燧石，合成石斧。");
-  } else if (id == "recover") {
-    ActionResult result = recover(state_);
-    if (result.ok) {
-      ui_.endingShown = false;
-      closePanel();
-    }
-    applyResult(result);
-  } else if (id == "freeplay") {
-    state_.status = "playing";
-    ui_.endingShown = false;
-    closePanel();
-  } else if (id == "reload-render") {
-    saveNow();
-    dom_.reload();
-  }
+void App::confirmNew() {
+  if (!startNewJourney()) return;
+  ui_.endingShown = false;
+  ui_.lastMessageId = -1;
+  leavePlacement();
+  centreCamera();
+  saveNow();
+  closePanel();
+  if (appHooks().introStep) openPanel("prologue");
+  showToast("先拾取身边的树枝和燧石，合成石斧。");
 }
+
+void App::centreCamera() { renderer_->camera = {state_.player.x, state_.player.y}; }
 
 ActionResult App::applyResult(ActionResult result) {
+  if (result.ok && appHooks().successSound) appHooks().successSound();
   if (result.reason && !result.reason->empty()) showToast(*result.reason);
-  if (result.panel) openPanel(*result.panel);
-  if (result.teleported.value_or(false)) renderer_->camera = {state_.player.x, state_.player.y};
-  if (result.won.value_or(false)) {
+  if (result.panel) openPanel(*result.panel, result.trialId ? result.trialId : result.buildingId);
+  if (result.teleported.value_or(false)) {
+    centreCamera();
+    renderer_->needsRender = true;
+    if (!settings_.reducedMotion) dom_.flash();
+  }
+  if (result.promoted.value_or(false)) {
+    openPanel("promotion");
+    saveNow();
+  } else if (result.won.value_or(false)) {
     ui_.endingShown = true;
     openPanel("won");
     saveNow();
-  } else if (!ui_.openPanel.empty()) {
+  } else if (!ui_.openPanel.empty() && ui_.openPanel != "photo") {
     renderPanel();
   }
   refreshHud();
   return result;
 }
 
-// --- panels, toasts, HUD ---------------------------------------------------
+// --- panels and toasts -----------------------------------------------------
 
-void App::openPanel(std::string_view id) {
+void App::openPanel(std::string_view id, std::optional<std::string> target) {
   clearHeld();
   if (id != "welcome" && id != "restore") saveNow();
   ui_.openPanel = std::string(id);
+  if (target) {
+    if (id == "trial") {
+      ui_.trialId = target;
+    } else {
+      ui_.selectedId = target;
+    }
+    if (id == "coexist") ui_.coTab = "expedition";
+    if (id == "odyssey") {
+      std::string type;
+      for (const MapNode& n : state_.nodes)
+        if (n.id == *target) type = n.type;
+      ui_.odysseyTab = type == "conduit" ? "puzzle" : type == "wayfarer" ? "story" : "industrial";
+    }
+  }
   renderPanel();
 }
 
 void App::closePanel() {
+  if (ui_.openPanel == "privacy" && ui_.privacyFromWelcome) {
+    ui_.privacyFromWelcome = false;
+    openPanel("welcome");
+    return;
+  }
   ui_.openPanel.clear();
   dom_.hidePanel();
   clearHeld();
@@ -430,11 +447,25 @@ void App::closePanel() {
 }
 
 void App::renderPanel() {
-  if (ui_.openPanel.empty()) {
+  const std::string& id = ui_.openPanel;
+  if (id.empty() || id == "photo") {
     dom_.hidePanel();
     return;
   }
-  dom_.showPanel(ui_.openPanel, panelHtml(*this, ui_.openPanel));
+  // A building panel whose building is gone closes itself.
+  if (id == "station" || id == "dismantle") {
+    bool exists = ui_.selectedId && std::any_of(state_.buildings.begin(), state_.buildings.end(),
+                                                [&](const Building& b) { return b.id == *ui_.selectedId; });
+    if (!exists) {
+      closePanel();
+      return;
+    }
+  }
+  dom_.showPanel(id, panelHtml(*this, id));
+  if (id == "map") {
+    ElementBox b = dom_.box("map-large");
+    if (b.shown) renderer_->map("map-large", b.width, b.height, state_, true);
+  }
 }
 
 void App::showToast(std::string_view text) {
@@ -443,34 +474,72 @@ void App::showToast(std::string_view text) {
   toastShown_ = true;
 }
 
-void App::refreshHud() {
-  if (appHooks().refreshHud) appHooks().refreshHud(state_);
-  // Last, the message toast: each message id once.
-  if (state_.message && state_.message->id != ui_.lastMessageId) {
-    ui_.lastMessageId = state_.message->id;
-    showToast(state_.message->text);
-  }
-}
-
 std::string App::diagnostics() const {
   const WorldRenderer& r = *renderer_;
   auto summary = stats_.summary();
   std::string sample = "null";
   if (summary)
-    sample = "{\"frames\": " + std::to_string(summary->frames) + ", \"fps\": " + oneDecimal(summary->fps) +
-             ", \"cpuP95\": " + oneDecimal(summary->cpuP95) + ", \"slowFrames\": " +
-             std::to_string(summary->slowFrames) + "}";
-  char viewport[160];
-  std::snprintf(viewport, sizeof viewport, "{\"width\": %g, \"height\": %g, \"dpr\": %g}", r.width(), r.height(),
-                surface_.pixelRatio());
-  return "{\n  \"version\": \"3.4.0\",\n  \"renderer\": \"Canvas 2D\",\n  \"viewport\": " + std::string(viewport) +
-         ",\n  \"buffer\": {\"width\": " + std::to_string(r.buffer().width) + ", \"height\": " +
-         std::to_string(r.buffer().height) + "},\n  \"quality\": \"" + r.quality + "\",\n  \"fpsLimit\": " +
-         std::to_string(settings_.fps) + ",\n  \"sample\": " + sample + ",\n  \"sprites\": {\"count\": " +
-         std::to_string(r.sprites().count()) + ", \"bytes\": " + std::to_string(r.sprites().bytes()) +
-         "},\n  \"scene\": {\"realm\": \"" + currentRealm(state_) + "\", \"nodes\": " +
-         std::to_string(state_.nodes.size()) + ", \"buildings\": " + std::to_string(state_.buildings.size()) +
-         "}\n}";
+    sample = "{\n    \"frames\": " + std::to_string(summary->frames) + ",\n    \"fps\": " + oneDecimal(summary->fps) +
+             ",\n    \"cpuP95\": " + oneDecimal(summary->cpuP95) + ",\n    \"slowFrames\": " +
+             std::to_string(summary->slowFrames) + "\n  }";
+  auto number = [](double v) {
+    std::string s;
+    appendNumber(s, v);
+    return s;
+  };
+  return "{\n  \"version\": \"3.4.0\",\n  \"renderer\": \"Canvas 2D\",\n  \"viewport\": {\n    \"width\": " +
+         number(r.width()) + ",\n    \"height\": " + number(r.height()) + ",\n    \"dpr\": " +
+         number(surface_.pixelRatio()) + "\n  },\n  \"buffer\": {\n    \"width\": " +
+         std::to_string(r.buffer().width) + ",\n    \"height\": " + std::to_string(r.buffer().height) +
+         "\n  },\n  \"quality\": \"" + r.quality + "\",\n  \"fpsLimit\": " + std::to_string(settings_.fps) +
+         ",\n  \"sample\": " + sample + ",\n  \"sprites\": {\n    \"count\": " + std::to_string(r.sprites().count()) +
+         ",\n    \"bytes\": " + std::to_string(r.sprites().bytes()) + "\n  },\n  \"scene\": {\n    \"realm\": \"" +
+         currentRealm(state_) + "\",\n    \"nodes\": " + std::to_string(state_.nodes.size()) +
+         ",\n    \"buildings\": " + std::to_string(state_.buildings.size()) + "\n  }\n}";
+}
+
+std::string App::photoName() const {
+  std::string seed = std::to_string(state_.seed);
+  if (FeatureDrawers& fd = featureDrawers(); fd.runSeed) {
+    std::string run = fd.runSeed(state_);
+    if (!run.empty()) seed = run;
+  }
+  return "穹砾3.0-" + seed + ".png";
+}
+
+// --- the content cache -----------------------------------------------------
+
+void App::write(std::string_view id, const std::string& html) {
+  auto it = ui_.hudCache.find(id);
+  if (it != ui_.hudCache.end() && it->second == html) return;
+  ui_.hudCache[std::string(id)] = html;
+  dom_.setHtml(id, html);
+}
+
+void App::writeAttr(std::string_view id, std::string_view name, const std::string& value) {
+  std::string key = std::string(id) + "@" + std::string(name);
+  auto it = ui_.hudCache.find(key);
+  if (it != ui_.hudCache.end() && it->second == value) return;
+  ui_.hudCache[key] = value;
+  dom_.setAttribute(id, name, value);
+}
+
+void App::writeHidden(std::string_view id, bool hidden) {
+  std::string key = std::string(id) + "#hidden";
+  std::string value = hidden ? "1" : "0";
+  auto it = ui_.hudCache.find(key);
+  if (it != ui_.hudCache.end() && it->second == value) return;
+  ui_.hudCache[key] = value;
+  dom_.setHidden(id, hidden);
+}
+
+void App::writeClass(std::string_view id, std::string_view cls, bool on) {
+  std::string key = std::string(id) + "." + std::string(cls);
+  std::string value = on ? "1" : "0";
+  auto it = ui_.hudCache.find(key);
+  if (it != ui_.hudCache.end() && it->second == value) return;
+  ui_.hudCache[key] = value;
+  dom_.setClass(id, cls, on);
 }
 
 }  // namespace qiongli

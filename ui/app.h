@@ -1,7 +1,9 @@
 // The game inside the page: start-up, one frame step per display refresh,
-// saving, page events and the journey start and ending flows. Everything runs
-// on the page's single thread; input handlers, panel actions and frames never
-// overlap.
+// saving, page events and the journey start and ending flows; the HUD and the
+// panel frame (ui/hud.cpp, ui/panels.cpp); keyboard, pointer, touch,
+// placement and photo mode and every button's action (ui/input.cpp).
+// Everything runs on the page's single thread; input handlers, panel actions
+// and frames never overlap.
 #pragma once
 
 #include "core/registry.h"
@@ -9,6 +11,7 @@
 #include "persist/slots.h"
 #include "ui/platform.h"
 #include "ui/renderer.h"
+#include "ui/settings.h"
 
 #include <deque>
 #include <functional>
@@ -17,6 +20,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace qiongli {
 
@@ -52,19 +56,20 @@ class FrameStats {
   std::optional<double> previous_;
 };
 
-// The device settings the frame loop and the renderer use (the settings
-// record of the input layer fills them).
-struct DeviceSettings {
-  int fps = 60;
-  std::string quality = "auto";
-  bool particles = true;
-  bool reducedMotion = false;
+// A touch followed on the world surface (tap or long press).
+struct TrackedTouch {
+  int pointer = 0;
+  double x = 0, y = 0;  // start, surface pixels
+  double startedAt = 0;
+  bool timer = false;   // a long press may still fire
+  bool held = false, moved = false;
 };
 
 // The interface's transient record; never saved.
 struct UiState {
-  std::string openPanel;  // empty: the world is live
+  std::string openPanel;  // empty: the world is live; "photo" in photo mode
   std::optional<std::string> selectedId;
+  std::optional<std::string> trialId;
   bool hasSave = false;
   bool autosaveEnabled = false;
   std::string startupNotice;
@@ -81,27 +86,119 @@ struct UiState {
     bool settingsOpen = false;
   } form;
   bool surfaceRestored = false;  // the render-recovery panel offers to continue
+
+  // Panel tabs.
+  std::string craftTab = "tools";
+  std::string odysseyTab = "overview";
+  std::string coTab = "expedition";
+  bool privacyFromWelcome = false;
+
+  // HUD: element -> last content written (see App::write).
+  std::map<std::string, std::string, std::less<>> hudCache;
+  bool compact = false;
+  std::optional<bool> lastCompact;  // the layout the toggles last followed
+  std::optional<std::string> questChoice;    // "open" / "closed" when the player chose
+  std::optional<std::string> toolbarChoice;  // "expanded" / "collapsed"
+  bool questOpen = true, toolbarExpanded = true;
+  bool muted = false;  // used while no sound engine is wired
+
+  // Placement: a building id or "seed"; the touch-style preview point.
+  std::optional<std::string> placing;
+  std::optional<Point> preview;
+  bool repeat = false;
+
+  // Touch: the tap/hold tracker, the stick and the held attack button.
+  std::optional<TrackedTouch> touch;
+  std::optional<double> lastLongPress;
+  std::optional<int> stickPointer;
+  bool attackButtonHeld = false;
+  std::string cursor = "default";
 };
 
-// Seams for Parts not built yet; an empty slot is skipped.
+// Facts and actions of features that the interface shows but does not own. A
+// feature fills its slots when it lands; an empty slot means the feature is
+// not built yet: its HUD element stays plain and its actions are refused.
 struct AppHooks {
-  // Village visits: whether one runs, and its walking step.
-  std::function<bool(const GameState&)> inVillage;
+  // Village visits: its walking step (whether one runs is queries().inVillage).
   std::function<std::optional<ActionResult>(GameState&, double dt, double x, double y)> villageStep;
+  // Village tap inside the interior: walk there, or nothing.
+  std::function<ActionResult(GameState&, double x, double y)> villageWalk;
+  // The village visited (its name), and the resident within reach.
+  std::function<std::optional<std::string>(const GameState&)> villageName;
+  std::function<std::optional<std::string>(const GameState&)> residentNear;
   // The sound engine.
   std::function<void(const GameState&, bool enabled)> sound;
+  std::function<void()> unlockSound, successSound;
+  std::function<bool()> soundMuted;
+  std::function<bool()> toggleSound;
   // The prologue step (settlements.intro); the prologue opens below 3.
   std::function<int(const GameState&)> introStep;
-  // The rest of the HUD and its content cache.
-  std::function<void(const GameState&)> refreshHud;
-  std::function<void()> clearHudCache;
-  // Panels beyond the frame loop's own: id -> {title, eyebrow, body HTML}.
-  struct Panel {
-    std::string title, eyebrow, body;
+  // Tiers: the name of a tier, the promotion conditions of the current level
+  // and the guide's current goal.
+  std::function<std::string(std::int64_t level)> tierName;
+  struct Condition {
+    std::string text;
+    bool met = false;
   };
-  std::map<std::string, std::function<Panel(const GameState&)>, std::less<>> panels;
+  std::function<std::vector<Condition>(const GameState&)> promotionConditions;
+  struct Goal {
+    std::string title, text, progress, hint;
+  };
+  std::function<std::optional<Goal>(const GameState&)> guideGoal;
+  // The beginner guidance: its current goal while it is on.
+  std::function<std::optional<std::string>(const GameState&)> beginnerGoal;
+  // The full guidance is on (settlements.expert).
+  std::function<bool(const GameState&)> expert;
+  // A tier's description (promotion card) and the final choice ("stay" or
+  // "return") once made.
+  std::function<std::string(std::int64_t level)> tierDescription;
+  std::function<std::string(const GameState&)> endingChoice;
+  // The promotion station type of a level ("resonator", "beacon", ...).
+  std::function<std::string(std::int64_t level)> promotionStation;
+  // Handbook entries complete and not yet claimed.
+  std::function<int(const GameState&)> handbookReady;
+  // The abilities bar: cooldowns (seconds left) and the read-only notes.
+  struct Abilities {
+    double dash = 0, returnHome = 0;
+    std::optional<double> projectionPower, projectionHeat;
+    bool projectionOn = false;
+    bool contractActive = false;
+    std::optional<double> explore, attune;  // percent
+  };
+  std::function<Abilities(const GameState&)> abilities;
+  // Where a missing material comes from: a text and a node to walk to.
+  struct Source {
+    std::string text;
+    std::optional<std::string> nodeId;
+  };
+  std::function<std::optional<Source>(const GameState&, std::string_view item)> materialSource;
+  // Camp layout effects at a point for a building type (name, text, active).
+  struct Effect {
+    std::string name, text;
+    bool active = true;
+  };
+  std::function<std::vector<Effect>(const GameState&, std::string_view type, Point at)> layoutEffects;
+  // Camp memory: whether a node or building may be inspected, and the
+  // remembered resource spot nearest to a world point (within 60).
+  std::function<bool(const GameState&, std::string_view id)> inspectable;
+  std::function<std::optional<std::string>(const GameState&, Point at)> memorySpot;
+  // The death review (cause, tip) and whether a companion run is under way.
+  std::function<std::optional<std::pair<std::string, std::string>>(const GameState&)> deathReview;
+  std::function<bool(const GameState&)> companionRun;
+  // Names for the context prompt: species, trial, event or site kind.
+  std::function<std::optional<std::string>(const GameState&, const MapNode&)> targetName;
 };
 AppHooks& appHooks();
+
+// Modifier state of a key press.
+struct KeyMods {
+  bool shift = false, ctrl = false, alt = false, meta = false;
+  bool repeat = false;
+  bool typing = false;  // the focus is in a text field
+};
+
+// A clicked button's data attributes, name (without "data-") to value.
+using ButtonData = std::map<std::string, std::string, std::less<>>;
 
 class App {
  public:
@@ -120,36 +217,79 @@ class App {
   void surfaceLost();
   void surfaceRestored(bool ok);
   void spriteLoaded(int sprite);
-  // Keys by physical code; true when the game used the key.
-  bool keyDown(std::string_view code);
+
+  // Keyboard by physical code; true when the page's default must not run.
+  bool keyDown(std::string_view code, KeyMods mods = {});
   void keyUp(std::string_view code);
-  // A button with data-do, and a form field's new value.
-  void action(std::string_view id);
+  // A click on an enabled button with its data attributes.
+  void click(const ButtonData& data);
+  // The action-id vocabulary (data-do).
+  void dispatchAction(std::string_view id);
+  void action(std::string_view id) { dispatchAction(id); }
+  // A form field's new value ("seed", "settings-open", ...).
   void input(std::string_view field, std::string_view value);
+
+  // The world surface (surface pixels).
   void pointerMove(double sx, double sy);
   void pointerLeave();
+  // button 0 primary, 2 secondary; touch marks a finger.
+  void pointerDown(int pointer, double sx, double sy, int button, bool touch);
+  void pointerUp(int pointer, double sx, double sy);
+  void pointerCancel(int pointer);
+  void contextMenu();
+  // The touch stick: offset from its centre and its width, in pixels.
+  void stickDown(int pointer, double dx, double dy, double width);
+  void stickMove(int pointer, double dx, double dy, double width);
+  void stickUp(int pointer);
+  // The touch attack button held down or lifted.
+  void attackButton(bool down);
 
   bool saveNow();
   bool startNewJourney();
-  void openPanel(std::string_view id);
+  void openPanel(std::string_view id, std::optional<std::string> target = {});
   void closePanel();
   void renderPanel();
   void showToast(std::string_view text);
   void refreshHud();
+  void refreshWeatherLine();
+  void layoutGrowthStrip();
+  // Quest-card and camp-toolbar toggles (stored choices).
+  void toggleQuest();
+  void toggleToolbar();
   ActionResult applyResult(ActionResult result);
+
+  // Placement and photo mode.
+  void enterPlacement(std::string_view type);
+  ActionResult enterPlanting();
+  void leavePlacement();
+  void placeAt(Point world, bool touch = false);
+  bool placing() const { return ui_.placing.has_value(); }
+  void enterPhoto();
+  void leavePhoto();
+
+  // Device settings.
+  void changeSetting(std::string_view name, std::string_view value);
+  const DeviceSettings& settings() const { return settings_; }
+  DeviceSettings& settings() { return settings_; }
 
   // The save keys of this slot ("qiongli.survival.v9" plus the suffix, ...).
   const SaveKeys& saveKeys() const { return keys_; }
   // The drawing diagnostics as JSON.
   std::string diagnostics() const;
+  // The photo file's name for the current journey.
+  std::string photoName() const;
+  // Whether the layout is the compact one now.
+  bool compactLayout() const;
 
   GameState& state() { return state_; }
   const GameState& state() const { return state_; }
   UiState& ui() { return ui_; }
   const UiState& ui() const { return ui_; }
-  DeviceSettings& settings() { return settings_; }
   WorldRenderer& renderer() { return *renderer_; }
+  const WorldRenderer& renderer() const { return *renderer_; }
   FrameStats& stats() { return stats_; }
+  const FrameStats& stats() const { return stats_; }
+  Dom& dom() { return dom_; }
 
  private:
   void clearHeld();
@@ -157,8 +297,38 @@ class App {
   bool held(std::string_view code) const { return ui_.heldKeys.count(std::string(code)) != 0; }
   std::string randomSeed();
   void resetForm();
-  // The "start" action of the welcome panel.
   void startAction();
+  void confirmNew();
+  void applySettings(bool resetStats);
+  void loadPreferences();
+  void followLayout();
+  // The weather line; the survival hint is labelled too unless refreshHud
+  // relabels it right after.
+  void weatherLine(bool labelHint);
+  void buildControls();
+  // Button routes.
+  bool villageRefuses(std::string_view id);
+  void togglePanel(std::string_view id);
+  void walkToObject(std::string_view id);
+  ActionResult runModule(std::string_view name, const ButtonData& data = {});
+  void useHotbar(int slot);
+  void placeNear();
+  void tapAt(double sx, double sy, bool touch);
+  void longPressAt(double sx, double sy);
+  void checkLongPress(double now);
+  void setCursor(std::string_view cursor);
+  void runCraft(std::string_view recipe);
+  void centreCamera();
+  void wakeSound();
+  void afterAction(const ActionResult& r, bool save = true);
+  Point dodgeDirection() const;
+
+  // The HUD's writes, through the content cache: unchanged content is never
+  // written again.
+  void write(std::string_view id, const std::string& html);
+  void writeAttr(std::string_view id, std::string_view name, const std::string& value);
+  void writeHidden(std::string_view id, bool hidden);
+  void writeClass(std::string_view id, std::string_view cls, bool on);
 
   Dom& dom_;
   Surface& surface_;
@@ -174,7 +344,33 @@ class App {
 
 // Escapes the markup characters of a text for HTML.
 std::string escapeHtml(std::string_view text);
-// The body of a panel the frame loop owns, inside the panel frame.
+// The panel frame around a body: eyebrow, title, optional subtitle, close
+// button, body and footer.
+std::string panelFrame(std::string_view title, std::string_view eyebrow, const std::string& body,
+                       std::string_view subtitle = {},
+                       std::string_view footer = "查看面板时，荒野时间暂停。");
+// The whole overlay content of a panel: a registered builder's panel inside
+// the frame, or a panel this unit owns.
 std::string panelHtml(const App& app, std::string_view id);
+// Title and eyebrow of a panel whose body another feature fills.
+struct PanelTitle {
+  std::string_view id, title, eyebrow;
+};
+const PanelTitle* panelTitle(std::string_view id);
+
+// Small text helpers shared by the HUD and the panels.
+std::string intText(double v);        // rounded to the nearest whole number
+std::string ceilText(double v);       // rounded up
+std::string floorText(double v);      // rounded down
+std::string tierNumeral(std::int64_t level);  // Ⅰ..Ⅸ
+
+// The context prompt's verb for a node or building type.
+std::string_view promptVerb(std::string_view type, bool building);
+// The hotbar's item for a slot 1..8 after the substitutions.
+std::string hotbarItem(const GameState& state, int slot);
+// An item's picture: its sprite, or the glyph some icons are drawn as.
+std::string itemPicture(std::string_view id);
+// The clock's phase line ("白昼 · 12s").
+std::string phaseLine(const GameState& state);
 
 }  // namespace qiongli

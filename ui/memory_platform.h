@@ -35,8 +35,58 @@ class MemoryDom : public Dom {
   }
   void showToast(std::string_view text) override { toasts.emplace_back(text); toastShown = true; }
   void hideToast() override { toastShown = false; }
-  void focusWorld() override {}
+  void focusWorld() override { ++worldFocus; }
   void reload() override { ++reloads; }
+  void setHtml(std::string_view id, std::string_view html) override {
+    html_[std::string(id)] = std::string(html);
+    ++writes;
+  }
+  void setAttribute(std::string_view id, std::string_view name, std::string_view value) override {
+    attributes[std::string(id) + "@" + std::string(name)] = std::string(value);
+    ++writes;
+  }
+  void setHidden(std::string_view id, bool h) override {
+    if (h) hidden.insert(std::string(id));
+    else hidden.erase(std::string(id));
+    ++writes;
+  }
+  void setClass(std::string_view id, std::string_view cls, bool on) override {
+    std::string k = std::string(id) + "." + std::string(cls);
+    if (on) classes.insert(k);
+    else classes.erase(k);
+    ++writes;
+  }
+  void setStyle(std::string_view id, std::string_view property, std::string_view value) override {
+    styles[std::string(id) + ":" + std::string(property)] = std::string(value);
+  }
+  ElementBox box(std::string_view id) const override {
+    auto it = boxes.find(std::string(id));
+    return it == boxes.end() ? ElementBox{} : it->second;
+  }
+  void cycleFocus(bool backward) override { focusMoves.push_back(backward ? -1 : 1); }
+  std::string fieldValue(std::string_view id) const override {
+    auto it = fields.find(std::string(id));
+    return it == fields.end() ? std::string() : it->second;
+  }
+  void download(std::string_view fileName, std::string_view, std::string_view text) override {
+    downloads.emplace_back(std::string(fileName), std::string(text));
+  }
+  void downloadCanvas(std::string_view canvasId, std::string_view fileName) override {
+    downloads.emplace_back(std::string(fileName), "canvas:" + std::string(canvasId));
+  }
+  void flash() override { ++flashes; }
+
+  // What the HUD shows.
+  const std::string& html(const std::string& id) const {
+    static const std::string none;
+    auto it = html_.find(id);
+    return it == html_.end() ? none : it->second;
+  }
+  bool hasClass(const std::string& id, const std::string& cls) const { return classes.count(id + "." + cls) != 0; }
+  std::string attribute(const std::string& id, const std::string& name) const {
+    auto it = attributes.find(id + "@" + name);
+    return it == attributes.end() ? std::string() : it->second;
+  }
 
   std::vector<std::string> events;
   bool shown = true;
@@ -48,6 +98,14 @@ class MemoryDom : public Dom {
   std::vector<std::string> toasts;
   bool toastShown = false;
   int reloads = 0;
+  int worldFocus = 0;
+  std::map<std::string, std::string> html_, attributes, styles, fields;
+  std::set<std::string> hidden, classes;
+  std::map<std::string, ElementBox> boxes;
+  std::vector<int> focusMoves;
+  std::vector<std::pair<std::string, std::string>> downloads;
+  int flashes = 0;
+  int writes = 0;  // HUD writes of any kind
 };
 
 class MemorySurface : public Surface {

@@ -17,6 +17,13 @@ namespace qiongli {
 
 class DrawList;
 
+struct ElementBox {
+  double left = 0, top = 0, width = 0, height = 0;
+  bool shown = false;
+  double right() const { return left + width; }
+  double bottom() const { return top + height; }
+};
+
 // The document around the world canvas.
 class Dom {
  public:
@@ -39,6 +46,27 @@ class Dom {
   // Gives the keyboard back to the world canvas.
   virtual void focusWorld() = 0;
   virtual void reload() = 0;
+
+  // HUD elements by id ("body" is the page itself). The game keeps a cache of
+  // what it wrote, so these run only when something changed.
+  virtual void setHtml(std::string_view id, std::string_view html) = 0;
+  // An empty value removes the attribute.
+  virtual void setAttribute(std::string_view id, std::string_view name, std::string_view value) = 0;
+  virtual void setHidden(std::string_view id, bool hidden) = 0;
+  virtual void setClass(std::string_view id, std::string_view cls, bool on) = 0;
+  virtual void setStyle(std::string_view id, std::string_view property, std::string_view value) = 0;
+  // Layout box of an element in page pixels; shown false when it takes no space.
+  virtual ElementBox box(std::string_view id) const = 0;
+  // Moves the focus to the next (or previous) focusable element of the
+  // overlay, wrapping at both ends.
+  virtual void cycleFocus(bool backward) = 0;
+  // The current text of a form field by id, empty when there is none.
+  virtual std::string fieldValue(std::string_view id) const = 0;
+  // Offers a file to the player: a text, or the picture of a canvas.
+  virtual void download(std::string_view fileName, std::string_view mime, std::string_view text) = 0;
+  virtual void downloadCanvas(std::string_view canvasId, std::string_view fileName) = 0;
+  // Restarts the travel flash over the game area.
+  virtual void flash() = 0;
 };
 
 // Facts about the device that pick budgets and defaults.

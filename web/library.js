@@ -31,6 +31,30 @@ mergeInto(LibraryManager.library, {
     newText: function (s) {
       return s === null || s === undefined ? 0 : allocateUTF8(String(s));
     },
+    el: function (id) {
+      const name = UTF8ToString(id);
+      return name === 'body' ? document.body : document.getElementById(name);
+    },
+    // What identifies a control across re-renders: its tag, data attributes and id.
+    buttonKey: function (el) {
+      let key = el.tagName + '#' + (el.id || '');
+      for (let k = 0; k < el.attributes.length; k++) {
+        const a = el.attributes[k];
+        if (a.name.indexOf('data-') === 0) key += '|' + a.name + '=' + a.value;
+      }
+      return key;
+    },
+    save: function (name, blob) {
+      const url = URL.createObjectURL(blob);
+      const a = document.createElement('a');
+      a.href = url;
+      a.download = name;
+      a.style.display = 'none';
+      document.body.appendChild(a);
+      a.click();
+      a.remove();
+      setTimeout(function () { URL.revokeObjectURL(url); }, 4000);
+    },
   },
 
   qiongli_dispatch_event: function (name) {
@@ -50,19 +74,45 @@ mergeInto(LibraryManager.library, {
     return QiongliPage.newText(new URLSearchParams(location.search).get(UTF8ToString(name)) || '');
   },
 
-  // The panel overlay and the toast.
+  // The panel overlay and the toast. A re-render of the same panel keeps its
+  // scroll positions and the focus on the same button when it still exists.
+  qiongli_show_panel__deps: ['$QiongliPage'],
   qiongli_show_panel: function (id, html) {
     const overlay = document.getElementById('overlay');
     const panel = document.getElementById('panel');
-    panel.dataset.panel = UTF8ToString(id);
+    const name = UTF8ToString(id);
+    const same = panel.dataset.panel === name && panel.firstElementChild;
+    const scrolls = {};
+    let focusKey = null;
+    if (same) {
+      ['.panel-body', '.welcome-card'].forEach(function (sel) {
+        const el = panel.querySelector(sel);
+        if (el) scrolls[sel] = el.scrollTop;
+      });
+      const active = document.activeElement;
+      if (active && panel.contains(active)) focusKey = QiongliPage.buttonKey(active);
+    }
+    panel.dataset.panel = name;
     panel.innerHTML = UTF8ToString(html);
     overlay.hidden = false;
-    const first = panel.querySelector('button:not([disabled])');
-    if (first) first.focus({ preventScroll: true });
+    Object.keys(scrolls).forEach(function (sel) {
+      const el = panel.querySelector(sel);
+      if (el) el.scrollTop = scrolls[sel];
+    });
+    let target = null;
+    if (focusKey) {
+      const all = panel.querySelectorAll('button, input, summary');
+      for (let k = 0; k < all.length && !target; k++)
+        if (QiongliPage.buttonKey(all[k]) === focusKey && !all[k].disabled) target = all[k];
+    }
+    if (!target) target = panel.querySelector('button:not([disabled])');
+    if (target) target.focus({ preventScroll: true });
   },
   qiongli_hide_panel: function () {
+    const panel = document.getElementById('panel');
     document.getElementById('overlay').hidden = true;
-    document.getElementById('panel').innerHTML = '';
+    panel.innerHTML = '';
+    panel.dataset.panel = '';
   },
   qiongli_show_toast: function (text) {
     const toast = document.getElementById('toast');
@@ -78,6 +128,92 @@ mergeInto(LibraryManager.library, {
   },
   qiongli_reload: function () {
     location.reload();
+  },
+
+  // HUD elements: the game writes only what changed.
+  qiongli_set_html__deps: ['$QiongliPage'],
+  qiongli_set_html: function (id, html) {
+    const el = QiongliPage.el(id);
+    if (el) el.innerHTML = UTF8ToString(html);
+  },
+  qiongli_set_attribute__deps: ['$QiongliPage'],
+  qiongli_set_attribute: function (id, name, value) {
+    const el = QiongliPage.el(id);
+    if (!el) return;
+    const v = UTF8ToString(value);
+    if (v === '') el.removeAttribute(UTF8ToString(name));
+    else el.setAttribute(UTF8ToString(name), v);
+  },
+  qiongli_set_hidden__deps: ['$QiongliPage'],
+  qiongli_set_hidden: function (id, hidden) {
+    const el = QiongliPage.el(id);
+    if (el) el.hidden = hidden !== 0;
+  },
+  qiongli_set_class__deps: ['$QiongliPage'],
+  qiongli_set_class: function (id, cls, on) {
+    const el = QiongliPage.el(id);
+    if (el) el.classList.toggle(UTF8ToString(cls), on !== 0);
+  },
+  qiongli_set_style__deps: ['$QiongliPage'],
+  qiongli_set_style: function (id, property, value) {
+    const el = QiongliPage.el(id);
+    if (!el) return;
+    const v = UTF8ToString(value);
+    if (v === '') el.style.removeProperty(UTF8ToString(property));
+    else el.style.setProperty(UTF8ToString(property), v);
+  },
+  // Writes left, top, width, height and shown into five doubles.
+  qiongli_box__deps: ['$QiongliPage'],
+  qiongli_box: function (id, out) {
+    const el = QiongliPage.el(id);
+    const r = el ? el.getBoundingClientRect() : null;
+    const shown = !!(el && !el.hidden && el.getClientRects().length > 0);
+    const base = out >> 3;
+    HEAPF64[base] = r ? r.left : 0;
+    HEAPF64[base + 1] = r ? r.top : 0;
+    HEAPF64[base + 2] = r ? r.width : 0;
+    HEAPF64[base + 3] = r ? r.height : 0;
+    HEAPF64[base + 4] = shown ? 1 : 0;
+  },
+  // Tab inside the overlay: visible, enabled controls, wrapping at both ends.
+  qiongli_cycle_focus: function (backward) {
+    const overlay = document.getElementById('overlay');
+    const all = overlay.querySelectorAll('button, input, select, textarea, summary, [tabindex]:not([tabindex="-1"])');
+    const items = [];
+    for (let k = 0; k < all.length; k++) {
+      const el = all[k];
+      if (el.disabled || el.getClientRects().length === 0) continue;
+      const closed = el.closest('details:not([open])');
+      if (closed && el.tagName !== 'SUMMARY') continue;
+      if (closed && el.tagName === 'SUMMARY' && el.parentElement !== closed) continue;
+      items.push(el);
+    }
+    if (!items.length) return;
+    const at = items.indexOf(document.activeElement);
+    const next = at < 0 ? (backward ? items.length - 1 : 0) : (at + (backward ? items.length - 1 : 1)) % items.length;
+    items[next].focus();
+  },
+  qiongli_field_value__deps: ['$QiongliPage'],
+  qiongli_field_value: function (id) {
+    const el = QiongliPage.el(id);
+    return QiongliPage.newText(el && 'value' in el ? el.value : '');
+  },
+  qiongli_download__deps: ['$QiongliPage'],
+  qiongli_download: function (name, mime, text) {
+    QiongliPage.save(UTF8ToString(name), new Blob([UTF8ToString(text)], { type: UTF8ToString(mime) }));
+  },
+  qiongli_download_canvas__deps: ['$QiongliPage'],
+  qiongli_download_canvas: function (id, name) {
+    const canvas = QiongliPage.el(id);
+    const file = UTF8ToString(name);
+    if (canvas && canvas.toBlob) canvas.toBlob(function (blob) { if (blob) QiongliPage.save(file, blob); }, 'image/png');
+  },
+  qiongli_flash: function () {
+    const el = document.getElementById('flash');
+    if (!el) return;
+    el.classList.remove('on');
+    void el.offsetWidth;
+    el.classList.add('on');
   },
 
   // The local store; a failure is reported, the game decides what it means.

@@ -26,6 +26,17 @@ void qiongli_show_toast(const char* text);
 void qiongli_hide_toast();
 void qiongli_focus_world();
 void qiongli_reload();
+void qiongli_set_html(const char* id, const char* html);
+void qiongli_set_attribute(const char* id, const char* name, const char* value);
+void qiongli_set_hidden(const char* id, int hidden);
+void qiongli_set_class(const char* id, const char* cls, int on);
+void qiongli_set_style(const char* id, const char* property, const char* value);
+void qiongli_box(const char* id, double* out);
+void qiongli_cycle_focus(int backward);
+char* qiongli_field_value(const char* id);
+void qiongli_download(const char* name, const char* mime, const char* text);
+void qiongli_download_canvas(const char* id, const char* name);
+void qiongli_flash();
 char* qiongli_store_get(const char* key, int* failed);
 int qiongli_store_set(const char* key, const char* value);
 double qiongli_surface_width();
@@ -67,6 +78,35 @@ class BrowserDom : public Dom {
   void hideToast() override { qiongli_hide_toast(); }
   void focusWorld() override { qiongli_focus_world(); }
   void reload() override { qiongli_reload(); }
+  void setHtml(std::string_view id, std::string_view html) override {
+    qiongli_set_html(std::string(id).c_str(), std::string(html).c_str());
+  }
+  void setAttribute(std::string_view id, std::string_view name, std::string_view value) override {
+    qiongli_set_attribute(std::string(id).c_str(), std::string(name).c_str(), std::string(value).c_str());
+  }
+  void setHidden(std::string_view id, bool hidden) override { qiongli_set_hidden(std::string(id).c_str(), hidden); }
+  void setClass(std::string_view id, std::string_view cls, bool on) override {
+    qiongli_set_class(std::string(id).c_str(), std::string(cls).c_str(), on);
+  }
+  void setStyle(std::string_view id, std::string_view property, std::string_view value) override {
+    qiongli_set_style(std::string(id).c_str(), std::string(property).c_str(), std::string(value).c_str());
+  }
+  ElementBox box(std::string_view id) const override {
+    double out[5] = {0, 0, 0, 0, 0};
+    qiongli_box(std::string(id).c_str(), out);
+    return {out[0], out[1], out[2], out[3], out[4] != 0};
+  }
+  void cycleFocus(bool backward) override { qiongli_cycle_focus(backward); }
+  std::string fieldValue(std::string_view id) const override {
+    return adopt(qiongli_field_value(std::string(id).c_str())).value_or("");
+  }
+  void download(std::string_view name, std::string_view mime, std::string_view text) override {
+    qiongli_download(std::string(name).c_str(), std::string(mime).c_str(), std::string(text).c_str());
+  }
+  void downloadCanvas(std::string_view id, std::string_view name) override {
+    qiongli_download_canvas(std::string(id).c_str(), std::string(name).c_str());
+  }
+  void flash() override { qiongli_flash(); }
 };
 
 class BrowserStore : public KeyValueStore {
@@ -154,14 +194,34 @@ EMSCRIPTEN_KEEPALIVE void qiongli_context_restored(int ok) {
 EMSCRIPTEN_KEEPALIVE void qiongli_sprite_loaded(int sprite) {
   if (page) page->app.spriteLoaded(sprite);
 }
-EMSCRIPTEN_KEEPALIVE int qiongli_key(const char* code, int down) {
+// flags: 1 shift, 2 ctrl, 4 alt, 8 meta, 16 auto-repeat, 32 typing in a field.
+EMSCRIPTEN_KEEPALIVE int qiongli_key(const char* code, int down, int flags) {
   if (!page) return 0;
-  if (down) return page->app.keyDown(code) ? 1 : 0;
-  page->app.keyUp(code);
-  return 0;
+  if (!down) {
+    page->app.keyUp(code);
+    return 0;
+  }
+  qiongli::KeyMods mods{(flags & 1) != 0, (flags & 2) != 0, (flags & 4) != 0,
+                        (flags & 8) != 0, (flags & 16) != 0, (flags & 32) != 0};
+  return page->app.keyDown(code, mods) ? 1 : 0;
 }
 EMSCRIPTEN_KEEPALIVE void qiongli_action(const char* id) {
-  if (page) page->app.action(id);
+  if (page) page->app.dispatchAction(id);
+}
+// A button's data attributes as "name\x1fvalue\x1e" records, names without "data-".
+EMSCRIPTEN_KEEPALIVE void qiongli_click(const char* records) {
+  if (!page) return;
+  qiongli::ButtonData data;
+  std::string_view all(records);
+  while (!all.empty()) {
+    std::size_t end = all.find('\x1e');
+    std::string_view record = all.substr(0, end);
+    std::size_t sep = record.find('\x1f');
+    if (sep != std::string_view::npos) data[std::string(record.substr(0, sep))] = std::string(record.substr(sep + 1));
+    if (end == std::string_view::npos) break;
+    all.remove_prefix(end + 1);
+  }
+  page->app.click(data);
 }
 EMSCRIPTEN_KEEPALIVE void qiongli_input(const char* field, const char* value) {
   if (page) page->app.input(field, value);
@@ -171,6 +231,28 @@ EMSCRIPTEN_KEEPALIVE void qiongli_pointer(double x, double y) {
 }
 EMSCRIPTEN_KEEPALIVE void qiongli_pointer_leave() {
   if (page) page->app.pointerLeave();
+}
+EMSCRIPTEN_KEEPALIVE void qiongli_pointer_down(int id, double x, double y, int button, int touch) {
+  if (page) page->app.pointerDown(id, x, y, button, touch != 0);
+}
+EMSCRIPTEN_KEEPALIVE void qiongli_pointer_up(int id, double x, double y) {
+  if (page) page->app.pointerUp(id, x, y);
+}
+EMSCRIPTEN_KEEPALIVE void qiongli_pointer_cancel(int id) {
+  if (page) page->app.pointerCancel(id);
+}
+EMSCRIPTEN_KEEPALIVE void qiongli_context_menu() {
+  if (page) page->app.contextMenu();
+}
+// kind: 0 press, 1 move, 2 lift.
+EMSCRIPTEN_KEEPALIVE void qiongli_stick(int kind, int id, double dx, double dy, double width) {
+  if (!page) return;
+  if (kind == 0) page->app.stickDown(id, dx, dy, width);
+  else if (kind == 1) page->app.stickMove(id, dx, dy, width);
+  else page->app.stickUp(id);
+}
+EMSCRIPTEN_KEEPALIVE void qiongli_attack_button(int down) {
+  if (page) page->app.attackButton(down != 0);
 }
 EMSCRIPTEN_KEEPALIVE const char* qiongli_diagnostics() {
   qiongli::diagnosticsText = page ? page->app.diagnostics() : "null";
