@@ -35,14 +35,10 @@ constexpr Feature kFeatures[] = {
     {"specialty", "武器专长"},
     {"claim", "生存手册奖励"},
     {"co", "共生远征"},
-    {"recovery", "存档恢复点"},
-    {"recovery-confirm", "存档恢复点"},
     {"trial", "遗迹试炼"},
     {"ending", "最终选择"},
     {"cross-rift", "虫洞穿越"},
     {"start-odyssey", "2.0 新篇"},
-    {"export", "导出存档"},
-    {"import", "导入存档"},
     {"village-leave", "离开聚落"},
 };
 

@@ -25,9 +25,9 @@ std::string oneDecimal(double v) {
 
 // One write through the backup rotation; false when it was refused or the
 // store failed.
-bool writeSave(KeyValueStore& store, const SaveKeys& keys, const std::string& text) {
+bool writeSave(KeyValueStore& store, const SaveKeys& keys, const std::string& text, SaveMemo& memo) {
   try {
-    writeSaveWithBackups(store, keys, text);
+    writeSaveWithBackups(store, keys, text, &memo);
     return true;
   } catch (const std::exception&) {
     return false;
@@ -314,7 +314,7 @@ void App::input(std::string_view field, std::string_view value) {
 
 bool App::saveNow() {
   if (!ui_.autosaveEnabled) return false;
-  if (!writeSave(store_, keys_, serializeState(state_))) {
+  if (!writeSave(store_, keys_, serializeState(state_), saveMemo_)) {
     showToast("自动存档不可用，请从菜单导出备份。");
     return false;
   }
@@ -346,7 +346,7 @@ bool App::startNewJourney() {
       written = false;
     }
   }
-  if (written) written = writeSave(store_, keys_, serializeState(fresh));
+  if (written) written = writeSave(store_, keys_, serializeState(fresh), saveMemo_);
   if (!written) {
     if (ui_.hasSave) {
       showToast("存储空间不足，旧旅程未替换。请先导出存档。");

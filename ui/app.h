@@ -70,6 +70,7 @@ struct UiState {
   std::string openPanel;  // empty: the world is live; "photo" in photo mode
   std::optional<std::string> selectedId;
   std::optional<std::string> trialId;
+  std::optional<std::string> recoveryKey;  // the recovery point being previewed
   bool hasSave = false;
   bool autosaveEnabled = false;
   std::string startupNotice;
@@ -246,6 +247,16 @@ class App {
 
   bool saveNow();
   bool startNewJourney();
+
+  // Save files and recovery points.
+  void setFileBridge(FileBridge* bridge) { files_ = bridge; }
+  void exportSave();
+  void importSave();
+  void hostAnswered(int request, HostAnswer answer, std::string_view text);
+  void fileChosen(int request, bool tooLarge, std::string_view text);
+  void previewRecovery(std::string_view key);
+  void confirmRecovery();
+  KeyValueStore& store() const { return store_; }
   void openPanel(std::string_view id, std::optional<std::string> target = {});
   void closePanel();
   void renderPanel();
@@ -330,9 +341,17 @@ class App {
   void writeHidden(std::string_view id, bool hidden);
   void writeClass(std::string_view id, std::string_view cls, bool on);
 
+  // A journey read from a file or a recovery point becomes the current one.
+  void adoptJourney(GameState journey);
+  void finishImport(std::string_view text, bool fromHost);
+
   Dom& dom_;
   Surface& surface_;
   KeyValueStore& store_;
+  FileBridge* files_ = nullptr;
+  int fileRequest_ = 0;
+  std::map<int, std::string> pendingFiles_;  // request -> "export" or "import"
+  SaveMemo saveMemo_;
   GameState state_;
   UiState ui_;
   DeviceSettings settings_;
@@ -341,6 +360,10 @@ class App {
   SaveKeys keys_;
   bool toastShown_ = false;
 };
+
+// The restore panel and its confirmation (their texts read the store).
+std::string restorePanel(const App& app);
+std::string recoveryPreviewPanel(const App& app);
 
 // Escapes the markup characters of a text for HTML.
 std::string escapeHtml(std::string_view text);

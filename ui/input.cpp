@@ -700,20 +700,8 @@ void App::dispatchAction(std::string_view id) {
     closePanel();
     return;
   }
-  if (id == "export") return afterAction(runModule("export"), false);
-  if (id == "import") {
-    ActionResult r = runModule("import");
-    if (r.ok) {
-      // The imported journey replaces the shown one: its last message is new.
-      ui_.lastMessageId = -1;
-      ui_.endingShown = false;
-      ui_.hudCache.clear();
-      leavePlacement();
-      centreCamera();
-      renderer_->needsRender = true;
-    }
-    return afterAction(r);
-  }
+  if (id == "export") return exportSave();
+  if (id == "import") return importSave();
   if (id == "reload-render") {
     saveNow();
     dom_.reload();
@@ -862,8 +850,8 @@ void App::click(const ButtonData& data) {
     return afterAction(r);
   }
   if (has("control")) return changeSetting(get("control"), get("value"));
-  if (has("recovery")) return afterAction(runModule("recovery", data), false);
-  if (has("recovery-confirm")) return afterAction(runModule("recovery-confirm", data), false);
+  if (has("recovery")) return previewRecovery(data.find("recovery")->second);
+  if (has("recovery-confirm")) return confirmRecovery();
   if (has("target")) return afterAction(interact(state_, get("target")), false);
   if (has("photo-pan")) {
     std::string v = get("photo-pan");

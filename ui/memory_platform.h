@@ -166,4 +166,24 @@ class MemorySurface : public Surface {
   std::vector<int> failNext;  // surfaces to report as failed at the next present
 };
 
+// Records what the game asked of the host or the chooser; a test answers by
+// calling App::hostAnswered / App::fileChosen itself.
+class MemoryFileBridge : public FileBridge {
+ public:
+  struct Call {
+    int request;
+    std::string command;  // "export_save", "import_save" or "choose"
+    std::string contents;
+    double maxBytes = 0;
+  };
+  bool hostPresent() const override { return host; }
+  void invokeHost(int request, std::string_view command, std::string_view contents) override {
+    calls.push_back({request, std::string(command), std::string(contents)});
+  }
+  void chooseFile(int request, double maxBytes) override { calls.push_back({request, "choose", "", maxBytes}); }
+
+  bool host = false;
+  std::vector<Call> calls;
+};
+
 }  // namespace qiongli

@@ -400,6 +400,8 @@ std::string panelHtml(const App& app, std::string_view id) {
   if (id == "safety") return safety(app);
   if (id == "guide") return guide(app);
   if (id == "render-recovery") return renderRecovery(app);
+  if (id == "restore") return restorePanel(app);
+  if (id == "recovery-preview") return recoveryPreviewPanel(app);
   const PanelTitle* t = panelTitle(id);
   return panelFrame(t ? t->title : "荒野", t ? t->eyebrow : "", "<p class=\"pending\">此处内容尚未开放。</p>");
 }

@@ -69,6 +69,25 @@ class Dom {
   virtual void flash() = 0;
 };
 
+// Save files leave and enter the game here: through the desktop host's two
+// commands when the host is present, else through the page's own file
+// chooser (downloads go through Dom::download). Answers come back later,
+// between frames, as App::hostAnswered / App::fileChosen with the request
+// number they were asked with.
+class FileBridge {
+ public:
+  virtual ~FileBridge() = default;
+  virtual bool hostPresent() const = 0;
+  // "export_save" with its contents, or "import_save" (contents unused).
+  virtual void invokeHost(int request, std::string_view command, std::string_view contents) = 0;
+  // Opens the chooser for JSON files; a file over maxBytes is reported as too
+  // large without being read.
+  virtual void chooseFile(int request, double maxBytes) = 0;
+};
+
+// How the host answered a command.
+enum class HostAnswer { Failed, Nothing, True, False, Text };
+
 // Facts about the device that pick budgets and defaults.
 struct DeviceHints {
   bool coarsePointer = false;

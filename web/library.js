@@ -53,7 +53,7 @@ mergeInto(LibraryManager.library, {
       document.body.appendChild(a);
       a.click();
       a.remove();
-      setTimeout(function () { URL.revokeObjectURL(url); }, 4000);
+      setTimeout(function () { URL.revokeObjectURL(url); }, 2000);
     },
   },
 
@@ -201,6 +201,46 @@ mergeInto(LibraryManager.library, {
   qiongli_download__deps: ['$QiongliPage'],
   qiongli_download: function (name, mime, text) {
     QiongliPage.save(UTF8ToString(name), new Blob([UTF8ToString(text)], { type: UTF8ToString(mime) }));
+  },
+  // Save files: the desktop host's commands when its bridge exists, else a
+  // file chooser. Answers go back with the request number.
+  qiongli_host_present: function () {
+    return window.qiongliHost && typeof window.qiongliHost.invoke === 'function' ? 1 : 0;
+  },
+  qiongli_host_invoke: function (request, command, contents) {
+    const name = UTF8ToString(command);
+    const args = name === 'export_save' ? { contents: UTF8ToString(contents) } : {};
+    const answer = function (status, text) {
+      ccall('qiongli_host_answer', null, ['number', 'number', 'string'], [request, status, text]);
+    };
+    Promise.resolve()
+      .then(function () { return window.qiongliHost.invoke(name, args); })
+      .then(
+        function (value) {
+          if (value === null || value === undefined) answer(1, '');
+          else if (value === true) answer(2, '');
+          else if (value === false) answer(3, '');
+          else answer(4, String(value));
+        },
+        function (err) { answer(0, err && err.message ? err.message : String(err)); });
+  },
+  qiongli_choose_file: function (request, maxBytes) {
+    const input = document.createElement('input');
+    input.type = 'file';
+    input.accept = 'application/json,.json';
+    input.style.display = 'none';
+    const done = function (tooLarge, text) {
+      input.remove();
+      ccall('qiongli_file_chosen', null, ['number', 'number', 'string'], [request, tooLarge, text]);
+    };
+    input.addEventListener('change', function () {
+      const file = input.files && input.files[0];
+      if (!file) { input.remove(); return; }
+      if (file.size > maxBytes) { done(1, ''); return; }
+      file.text().then(function (text) { done(0, text); }, function () { done(0, ''); });
+    });
+    document.body.appendChild(input);
+    input.click();
   },
   qiongli_download_canvas__deps: ['$QiongliPage'],
   qiongli_download_canvas: function (id, name) {

@@ -48,6 +48,9 @@ void qiongli_load_sprite(int index, const char* name);
 double qiongli_measure_text(const char* font, const char* text);
 int qiongli_surface_present(const float* ops, int count, const char* texts, int textBytes, int reset);
 int qiongli_surface_failures(int* handles, int capacity);
+int qiongli_host_present();
+void qiongli_host_invoke(int request, const char* command, const char* contents);
+void qiongli_choose_file(int request, double maxBytes);
 }
 
 namespace qiongli {
@@ -148,10 +151,20 @@ class BrowserSurface : public Surface {
   }
 };
 
+class BrowserFileBridge : public FileBridge {
+ public:
+  bool hostPresent() const override { return qiongli_host_present() != 0; }
+  void invokeHost(int request, std::string_view command, std::string_view contents) override {
+    qiongli_host_invoke(request, std::string(command).c_str(), std::string(contents).c_str());
+  }
+  void chooseFile(int request, double maxBytes) override { qiongli_choose_file(request, maxBytes); }
+};
+
 struct Page {
   BrowserDom dom;
   BrowserStore store;
   BrowserSurface surface;
+  BrowserFileBridge files;
   App app{dom, surface, store};
 };
 std::unique_ptr<Page> page;
@@ -166,6 +179,7 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void qiongli_start() {
   page = std::make_unique<qiongli::Page>();
+  page->app.setFileBridge(&page->files);
   page->app.start();
 }
 
@@ -254,6 +268,19 @@ EMSCRIPTEN_KEEPALIVE void qiongli_stick(int kind, int id, double dx, double dy, 
 EMSCRIPTEN_KEEPALIVE void qiongli_attack_button(int down) {
   if (page) page->app.attackButton(down != 0);
 }
+// The host's answer to a file command: status 0 failed (text = message),
+// 1 nothing, 2 true, 3 false, 4 a text.
+EMSCRIPTEN_KEEPALIVE void qiongli_host_answer(int request, int status, const char* text) {
+  using qiongli::HostAnswer;
+  constexpr HostAnswer answers[] = {HostAnswer::Failed, HostAnswer::Nothing, HostAnswer::True, HostAnswer::False,
+                                    HostAnswer::Text};
+  if (qiongli::page && status >= 0 && status <= 4) qiongli::page->app.hostAnswered(request, answers[status], text ? text : "");
+}
+
+EMSCRIPTEN_KEEPALIVE void qiongli_file_chosen(int request, int tooLarge, const char* text) {
+  if (qiongli::page) qiongli::page->app.fileChosen(request, tooLarge != 0, text ? text : "");
+}
+
 EMSCRIPTEN_KEEPALIVE const char* qiongli_diagnostics() {
   qiongli::diagnosticsText = page ? page->app.diagnostics() : "null";
   return qiongli::diagnosticsText.c_str();
