@@ -2,6 +2,7 @@
 
 #include "core/modules.h"
 #include "core/sections.h"
+#include "core/validate.h"
 
 namespace qiongli {
 namespace {
@@ -83,6 +84,38 @@ void initialise(GameState& s, const JourneyOptions&) {
   if (s.expansion.empty()) s.expansion.emplace<ExpansionState>();
 }
 
+// The trial table joins these checks with the trials; until then an id only
+// has to be a text.
+const char* validate(const Json& r, int) {
+  const Json* x = member(r, "expansion");
+  if (!x || !x->is_object()) return "遗迹进度无效";
+  const Json* completed = member(*x, "completed");
+  if (!completed || !completed->is_array() || completed->size() > 6) return "遗迹进度无效";
+  for (std::size_t i = 0; i < completed->size(); ++i) {
+    if (!(*completed)[i].is_string()) return "遗迹进度无效";
+    for (std::size_t j = 0; j < i; ++j)
+      if ((*completed)[j] == (*completed)[i]) return "遗迹进度无效";
+  }
+  const Json* choices = member(*x, "choices");
+  if (!choices || !choices->is_object()) return "遗迹选择无效";
+  for (const auto& [trial, option] : choices->items())
+    if (!option.is_string()) return "遗迹选择无效";
+  const Json* ending = member(*x, "ending");
+  if (ending && !ending->is_null() && *ending != "stay" && *ending != "return") return "能力状态无效";
+  for (const char* key : {"dashCooldown", "returnCooldown", "manifestCooldown", "shifts"})
+    if (!memberInRange(*x, key)) return "能力状态无效";
+  // Every building's store: listed items, whole counts 0..9999.
+  if (const Json* buildings = member(r, "buildings"); buildings && buildings->is_array())
+    for (const Json& b : *buildings) {
+      const Json* bag = member(b, "inventory");
+      if (!bag) continue;
+      if (!bag->is_object()) return "储物箱数据无效";
+      for (const auto& [item, n] : bag->items())
+        if (!ITEMS().contains(item) || !isWhole(n, 0, 9999)) return "储物箱数据无效";
+    }
+  return nullptr;
+}
+
 }  // namespace
 
 void registerExpansion() {
@@ -93,6 +126,7 @@ void registerExpansion() {
                   .buildings = kBuildings,
                   .techs = kTechs,
                   .initialise = initialise,
+                  .validate = validate,
                   .load = loadSection<ExpansionState>});
 }
 

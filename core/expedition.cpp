@@ -44,6 +44,7 @@ void registerExpedition() {
                   .nodes = kNodes,
                   .recipes = kRecipes,
                   .initialise = initialiseExpeditionSection,
+                  .validate = validateExpeditionSection,
                   .load = loadSection<ExpeditionState>});
 }
 

@@ -4,6 +4,9 @@
 
 #include "core/living.h"
 
+#include "core/tables.h"
+#include "core/validate.h"
+
 #include "core/modules.h"
 #include "core/movement.h"
 #include "core/survival.h"
@@ -36,7 +39,106 @@ void initialiseExpedition(GameState& s, const JourneyOptions&) {
   if (s.expedition.empty()) s.expedition.emplace<ExpeditionState>();
 }
 
+// The handbook's own list of goals arrives with the handbook; until then a
+// claimed id only has to be a text, once.
+const char* validateLiving(const Json& r, int) {
+  const Json* l = member(r, "living");
+  if (!l) return nullptr;
+  const char* bad = "四季与手册数据无效";
+  if (!l->is_object() || !memberInRange(*l, "temperature", -20, 60)) return bad;
+  const Json* fish = member(*l, "fishCaught");
+  if (!fish || !isWhole(*fish, 0, 100000)) return bad;
+  const Json* claimed = member(*l, "claimed");
+  if (!claimed || !claimed->is_array()) return bad;
+  for (std::size_t i = 0; i < claimed->size(); ++i) {
+    if (!(*claimed)[i].is_string()) return bad;
+    for (std::size_t j = 0; j < i; ++j)
+      if ((*claimed)[j] == (*claimed)[i]) return bad;
+  }
+  return nullptr;
+}
+
+bool isRealm(const Json* v) { return v && v->is_string() && findRealm(v->get<std::string>()); }
+
+// Maps, the combat record and the stored worlds' keys. The creature rows and
+// the weapons table join the checks with combat.
+const char* validateExpedition(const Json& r, int) {
+  const Json* e = member(r, "expedition");
+  if (!e) return nullptr;
+  if (!e->is_object() || !isRealm(member(*e, "current"))) return "远征地图无效";
+  const Json* visited = member(*e, "visited");
+  if (!visited || !visited->is_array() || visited->size() > 8) return "远征地图无效";
+  bool hasCurrent = false;
+  for (std::size_t i = 0; i < visited->size(); ++i) {
+    if (!isRealm(&(*visited)[i])) return "远征地图无效";
+    for (std::size_t j = 0; j < i; ++j)
+      if ((*visited)[j] == (*visited)[i]) return "远征地图无效";
+    hasCurrent = hasCurrent || (*visited)[i] == (*e)["current"];
+  }
+  if (!hasCurrent) return "远征地图无效";
+  const Json* equipped = member(*e, "equipped");
+  if (equipped && !equipped->is_null()) {
+    const ItemRow* item = equipped->is_string() ? ITEMS().find(equipped->get<std::string>()) : nullptr;
+    if (!item || item->durability <= 0) return "远征装备状态无效";
+  }
+  for (const char* timer : {"cooldown", "dodgeCooldown", "invulnerable", "slowed"})
+    if (member(*e, timer) && !memberInRange(*e, timer)) return "远征装备状态无效";
+  if (const Json* kills = member(*e, "kills")) {
+    if (!kills->is_object()) return "野怪图鉴无效";
+    for (const auto& [kind, n] : kills->items())
+      if (!isWhole(n, 0, 1e9)) return "野怪图鉴无效";
+  }
+  if (const Json* creatures = member(*e, "creatures"); creatures && (!creatures->is_array() || creatures->size() > 40))
+    return "野怪数据无效";
+  const Json* worlds = member(*e, "worlds");
+  if (worlds) {
+    if (!worlds->is_object() || worlds->size() > 7) return "远征存档无效";
+    for (const auto& [realm, world] : worlds->items()) {
+      Json key = realm;
+      if (!isRealm(&key) || key == (*e)["current"] || !world.is_object() ||
+          !memberInRange(world, "savedAt", 0, r["time"].get<double>()))
+        return "区域存档无效";
+    }
+  }
+  auto wormholesLead = [](const Json* nodes) {
+    if (!nodes || !nodes->is_array()) return true;
+    for (const Json& n : *nodes)
+      if (n.is_object() && n.value("type", "") == "wormhole" && !isRealm(member(n, "destination"))) return false;
+    return true;
+  };
+  if (!wormholesLead(member(r, "nodes"))) return "虫洞目的地无效";
+  if (worlds)
+    for (const auto& [realm, world] : worlds->items())
+      if (!wormholesLead(member(world, "nodes"))) return "虫洞目的地无效";
+  return nullptr;
+}
+
 }  // namespace
+
+// Cooking dishes and the trap's bait are checked by their kind here; the
+// cooking recipes' own list joins with the cooking pot.
+const char* validateWilderness(const Json& r, int) {
+  const Json* w = member(r, "wilderness");
+  const char* bad = "荒野生存数据无效";
+  if (!w || !w->is_object() || !memberInRange(*w, "wetness", 0, 100) || !memberInRange(*w, "impactSeq")) return bad;
+  const Json* pinned = member(*w, "pinned");
+  if (pinned && !pinned->is_null() && !(pinned->is_string() && RECIPES().contains(pinned->get<std::string>())))
+    return bad;
+  const Json* buildings = member(r, "buildings");
+  if (!buildings || !buildings->is_array()) return nullptr;
+  for (const Json& b : *buildings) {
+    if (const Json* bait = member(b, "baitAt"); bait && (b.value("type", "") != "trap" || !inRange(*bait)))
+      return "诱捕进度无效";
+  }
+  for (const Json& b : *buildings) {
+    const Json* kitchen = member(b, "kitchen");
+    if (!kitchen || kitchen->is_null()) continue;
+    if (b.value("type", "") != "cookpot" || !kitchen->is_object() || !member(*kitchen, "dish") ||
+        !(*kitchen)["dish"].is_string() || !memberInRange(*kitchen, "readyAt"))
+      return "烹饪进度无效";
+  }
+  return nullptr;
+}
 
 void initialiseWilderness(GameState& s, const JourneyOptions&) {
   if (s.wilderness.empty()) s.wilderness.emplace<WildernessState>();
@@ -82,11 +184,13 @@ void stepWilderness(GameState& s, const StepInput& in) { stepWetness(s, in.dt); 
 void registerLiving() {
   registerModule({.name = "living",
                   .initialise = initialiseLiving,
+                  .validate = validateLiving,
                   .load = loadSection<LivingState>,
                   .step = stepLiving});
 }
 
 // The expedition section exists from the start; creatures and realms fill it.
 void initialiseExpeditionSection(GameState& s, const JourneyOptions& o) { initialiseExpedition(s, o); }
+const char* validateExpeditionSection(const Json& r, int v) { return validateExpedition(r, v); }
 
 }  // namespace qiongli

@@ -49,6 +49,7 @@ void registerWilderness() {
                   .recipes = kRecipes,
                   .buildings = kBuildings,
                   .initialise = initialiseWilderness,
+                  .validate = validateWilderness,
                   .load = loadWilderness,
                   .step = stepWilderness});
 }

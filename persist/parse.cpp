@@ -16,16 +16,6 @@ namespace {
 
 bool isList(const Json& j, std::size_t max) { return j.is_array() && j.size() <= max; }
 
-const Json* member(const Json& obj, std::string_view key) {
-  auto it = obj.find(key);
-  return it == obj.end() ? nullptr : &*it;
-}
-
-bool memberInRange(const Json& obj, std::string_view key, double low = 0, double high = 1e9) {
-  const Json* v = member(obj, key);
-  return v && inRange(*v, low, high);
-}
-
 // ---- the core checks --------------------------------------------------------
 
 bool headerOk(const Json& r) {
@@ -254,29 +244,6 @@ void resetTransient(GameState& s) {
 }
 
 }  // namespace
-
-std::size_t utf16Length(std::string_view text) {
-  std::size_t units = 0;
-  for (unsigned char c : text) {
-    if ((c & 0xC0) == 0x80) continue;  // continuation byte
-    units += c >= 0xF0 ? 2 : 1;        // four-byte sequences are surrogate pairs
-  }
-  return units;
-}
-
-bool inRange(const Json& value, double low, double high) {
-  if (!value.is_number()) return false;
-  double v = value.get<double>();
-  return std::isfinite(v) && low <= v && v <= high;
-}
-
-bool isWhole(const Json& value, double low, double high) {
-  return inRange(value, low, high) && std::trunc(value.get<double>()) == value.get<double>();
-}
-
-bool shortText(const Json& value, std::size_t maxUnits) {
-  return value.is_string() && utf16Length(value.get_ref<const std::string&>()) <= maxUnits;
-}
 
 GameState parseSave(std::string_view text) {
   if (utf16Length(text) > kSaveLimit) refuse("存档大小无效");

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/state.h"
+#include "core/validate.h"
 
 #include <stdexcept>
 #include <string>
@@ -22,12 +23,5 @@ using SaveError = SaveRefused;
 // Throws SaveRefused carrying exactly one message.
 GameState parseSave(std::string_view text);
 
-// Length of a UTF-8 text in UTF-16 units.
-std::size_t utf16Length(std::string_view text);
-
-// Validation helpers handed to every section check.
-bool inRange(const Json& value, double low = 0, double high = 1e9);
-bool isWhole(const Json& value, double low, double high);
-bool shortText(const Json& value, std::size_t maxUnits);
 
 }  // namespace qiongli

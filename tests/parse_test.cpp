@@ -73,6 +73,50 @@ TEST_F(Parse, BrokenRecordsEachWithTheirMessage) {
       {"explored as object", [](Json& r) { r["explored"] = Json::object(); }, "探索数据无效"},
       {"81 journal entries", [](Json& r) { while (r["journal"].size() <= 80) r["journal"].push_back(r["journal"][0]); }, "日志数据无效"},
       {"501-character journal text", [](Json& r) { r["journal"][0]["text"] = std::string(501, 'x'); }, "日志数据无效"},
+      {"trial completed twice", [](Json& r) { r["expansion"]["completed"] = {"tide", "tide"}; }, "遗迹进度无效"},
+      {"trial choice as number", [](Json& r) { r["expansion"]["choices"]["tide"] = 1; }, "遗迹选择无效"},
+      {"ending unknown", [](Json& r) { r["expansion"]["ending"] = "maybe"; }, "能力状态无效"},
+      {"chest with an unknown item", [](Json& r) {
+         r["buildings"].push_back({{"builtAt", 30}, {"id", "b0-3000"}, {"type", "chest"}, {"x", 1300}, {"y", 1600},
+                                   {"fuel", 0}, {"readyAt", 105}, {"stored", 0}, {"productionAt", 30},
+                                   {"inventory", {{"gold", 1}}}});
+       }, "储物箱数据无效"},
+      {"wetness 101", [](Json& r) { r["wilderness"]["wetness"] = 101; }, "荒野生存数据无效"},
+      {"pinned unknown recipe", [](Json& r) { r["wilderness"]["pinned"] = "jetpack"; }, "荒野生存数据无效"},
+      {"bait on a campfire", [](Json& r) {
+         r["buildings"].push_back({{"builtAt", 30}, {"id", "b0-3000"}, {"type", "campfire"}, {"x", 1300}, {"y", 1600},
+                                   {"fuel", 10}, {"readyAt", 105}, {"stored", 0}, {"productionAt", 30}, {"baitAt", 40}});
+       }, "诱捕进度无效"},
+      {"kitchen on a chest", [](Json& r) {
+         r["buildings"].push_back({{"builtAt", 30}, {"id", "b0-3000"}, {"type", "chest"}, {"x", 1300}, {"y", 1600},
+                                   {"fuel", 0}, {"readyAt", 105}, {"stored", 0}, {"productionAt", 30},
+                                   {"kitchen", {{"dish", "stew"}, {"readyAt", 50}}}});
+       }, "烹饪进度无效"},
+      {"current realm unknown", [](Json& r) { r["expedition"]["current"] = "moon"; }, "远征地图无效"},
+      {"visited without current", [](Json& r) { r["expedition"]["visited"] = {"verdant"}; }, "远征地图无效"},
+      {"equipped a berry", [](Json& r) { r["expedition"]["equipped"] = "berry"; }, "远征装备状态无效"},
+      {"kills fractional", [](Json& r) { r["expedition"]["kills"]["boar"] = 1.5; }, "野怪图鉴无效"},
+      {"worlds as list", [](Json& r) { r["expedition"]["worlds"] = Json::array(); }, "远征存档无效"},
+      {"stored world saved in the future", [](Json& r) {
+         r["expedition"]["worlds"]["verdant"] = {{"nodes", Json::array()}, {"buildings", Json::array()},
+                                                 {"explored", Json::array()}, {"creatures", Json::array()},
+                                                 {"savedAt", 99999}};
+       }, "区域存档无效"},
+      {"stored world with a broken node", [](Json& r) {
+         r["expedition"]["worlds"]["verdant"] = {{"nodes", {{{"id", "v1"}, {"type", "tree"}}}}, {"buildings", Json::array()},
+                                                 {"explored", Json::array()}, {"creatures", Json::array()},
+                                                 {"savedAt", 10}};
+       }, "资源地图数据无效"},
+      {"stored world fog as text", [](Json& r) {
+         r["expedition"]["worlds"]["verdant"] = {{"nodes", Json::array()}, {"buildings", Json::array()},
+                                                 {"explored", "all"}, {"creatures", Json::array()}, {"savedAt", 10}};
+       }, "区域迷雾数据无效"},
+      {"wormhole to nowhere", [](Json& r) {
+         r["nodes"].push_back({{"id", "w1"}, {"type", "wormhole"}, {"x", 1300}, {"y", 1300}, {"hp", 1},
+                               {"available", true}, {"respawnAt", 0}, {"destination", "moon"}});
+       }, "虫洞目的地无效"},
+      {"living fish fractional", [](Json& r) { r["living"]["fishCaught"] = 0.5; }, "四季与手册数据无效"},
+      {"living too hot", [](Json& r) { r["living"]["temperature"] = 61; }, "四季与手册数据无效"},
       {"torchOn missing", [](Json& r) { r.erase("torchOn"); }, "存档状态无效"},
       {"chapterCompleted as text", [](Json& r) { r["chapterCompleted"] = "no"; }, "存档状态无效"},
   };
