@@ -230,6 +230,9 @@ void complete(GameState& s, bool hadExpansion) {
     init(name);
 }
 
+
+}  // namespace
+
 void resetTransient(GameState& s) {
   s.enemies.clear();
   s.path.clear();
@@ -242,8 +245,6 @@ void resetTransient(GameState& s) {
   s.message.reset();
   s.player.walk = 0;
 }
-
-}  // namespace
 
 GameState parseSave(std::string_view text) {
   if (utf16Length(text) > kSaveLimit) refuse("存档大小无效");

@@ -23,5 +23,9 @@ using SaveError = SaveRefused;
 // Throws SaveRefused carrying exactly one message.
 GameState parseSave(std::string_view text);
 
+// Empties what a loaded journey never keeps: night shadows, routes, floating
+// texts, the action in hand, pending requests and the message.
+void resetTransient(GameState& state);
+
 
 }  // namespace qiongli

@@ -4,7 +4,7 @@
 #include "core/sections.h"
 #include "persist/parse.h"
 #include "persist/save.h"
-#include "tools/cli/commands.h"
+#include "tests/cli_support.h"
 #include "ui/install.h"
 
 #include <gtest/gtest.h>
@@ -16,16 +16,8 @@
 namespace qiongli {
 namespace {
 
-struct CliRun {
-  int code;
-  std::string out, err;
-};
-
-CliRun cli(std::vector<std::string> args) {
-  std::ostringstream out, err;
-  int code = cli::run(args, out, err);
-  return {code, out.str(), err.str()};
-}
+using clitest::cli;
+using clitest::CliRun;
 
 class CliDo : public ::testing::Test {
  protected:

@@ -3,7 +3,7 @@
 #include "core/journey.h"
 #include "persist/parse.h"
 #include "persist/save.h"
-#include "tools/cli/commands.h"
+#include "tests/cli_support.h"
 #include "core/state.h"
 #include "ui/install.h"
 
@@ -14,16 +14,8 @@
 namespace qiongli {
 namespace {
 
-struct CliRun {
-  int code;
-  std::string out, err;
-};
-
-CliRun cli(std::vector<std::string> args) {
-  std::ostringstream out, err;
-  int code = cli::run(args, out, err);
-  return {code, out.str(), err.str()};
-}
+using clitest::cli;
+using clitest::CliRun;
 
 TEST(Cli, NewDefaultsToTheFormsChoices) {
   installGame();

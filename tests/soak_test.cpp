@@ -56,16 +56,7 @@ void expectSaveable(const GameState& s) {
   std::string text = serializeState(s);
   GameState back = parseSave(text);
   GameState expected = s;
-  expected.enemies.clear();
-  expected.path.clear();
-  expected.fx.clear();
-  expected.channel.reset();
-  expected.action.reset();
-  expected.target.reset();
-  expected.request.reset();
-  expected.motion.reset();
-  expected.message.reset();
-  expected.player.walk = 0;
+  resetTransient(expected);
   if (WildernessState* w = wilderness(expected)) {
     w->particles.reset();
     w->impact.reset();
