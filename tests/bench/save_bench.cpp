@@ -22,7 +22,7 @@ GameState large() {
   for (int i = 0; s.buildings.size() < 300; ++i) {
     double x = 500.75 + (i * 71) % 2600, y = 500.5 + (i * 29) % 1800;
     if (!isLand(x, y)) continue;
-    Building b{.builtAt = 28 + i, .id = "b" + std::to_string(i) + "-2800", .type = i % 3 ? "campfire" : "chest",
+    Building b{.builtAt = 28.0 + i, .id = "b" + std::to_string(i) + "-2800", .type = i % 3 ? "campfire" : "chest",
                .x = x, .y = y, .fuel = i % 3 ? 120.5 : 0.0};
     if (b.type == "chest") b.inventory = ItemBag{};
     if (b.inventory)
