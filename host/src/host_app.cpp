@@ -102,6 +102,7 @@ int HostApp::run(const HostOptions& options) {
   setup.cacheDir = options.dataDir.empty() ? defaultCacheDir() : options.dataDir / "cache";
   setup.developerTools = options.developerTools;
   setup.consoleToStdout = options.consoleToStdout;
+  setup.testScript = options.testScript;
 
   const AssetStore* store = &store_;
   setup.serve = [store](std::string_view path) -> SchemeResponse {

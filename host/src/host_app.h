@@ -25,6 +25,7 @@ struct HostOptions {
   bool developerTools = false;
   bool consoleToStdout = false;
   std::string startUrl;  // empty: the store's start page
+  std::string testScript;  // test hosts only; parseOptions never sets it
 };
 
 struct ParsedOptions {

@@ -98,6 +98,9 @@ struct BackendSetup {
   std::filesystem::path cacheDir;
   bool developerTools = false;
   bool consoleToStdout = false;
+  // Test hosts only (no option of qiongli-desktop fills it): script run in
+  // the top frame once the document is parsed, after the page's own scripts.
+  std::string testScript;
 };
 
 class Backend {

@@ -18,28 +18,22 @@
 
 #include <chrono>
 #include <iostream>
-#include <mutex>
-#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "gtk/gtk_backend.h"
 #include "host_app.h"
 #include "origin.h"
+#include "test_commands.h"
 
 namespace qiongli::host::generated {
 AssetTable fixture();
 }
 
 using namespace qiongli::host;
+using testing::mainWindow;
+using testing::say;
 
 namespace {
-
-std::mutex outMutex;
-
-void say(const std::string& line) {
-  std::lock_guard<std::mutex> lock(outMutex);
-  std::cout << line << std::endl;
-}
 
 class FakeDialogs final : public FileDialogs {
  public:
@@ -114,31 +108,10 @@ gboolean answerDialogs(gpointer data) {
   return G_SOURCE_CONTINUE;
 }
 
-GtkWindow* mainWindow() {
-  GtkWindow* found = nullptr;
-  GList* windows = gtk_window_list_toplevels();
-  for (GList* w = windows; w; w = w->next) {
-    const char* role = gtk_window_get_role(GTK_WINDOW(w->data));
-    if (role && std::string(role) == "main") found = GTK_WINDOW(w->data);
-  }
-  g_list_free(windows);
-  return found;
-}
-
 std::string sizeOf(GtkWindow* w) {
   int width = 0, height = 0;
   gtk_window_get_size(w, &width, &height);
   return std::to_string(width) + "x" + std::to_string(height);
-}
-
-gboolean closeMainWindow(gpointer) {
-  GList* windows = gtk_window_list_toplevels();
-  for (GList* w = windows; w; w = w->next) {
-    const char* role = gtk_window_get_role(GTK_WINDOW(w->data));
-    if (role && std::string(role) == "main") gtk_window_close(GTK_WINDOW(w->data));  // emits delete-event
-  }
-  g_list_free(windows);
-  return G_SOURCE_REMOVE;
 }
 
 }  // namespace
@@ -174,15 +147,7 @@ int main(int argc, char** argv) {
 
   HostApp app(AssetStore(generated::fixture()), makeGtkBackend(), useFakes ? fakes : nullptr);
   Backend* backend = &app.backend();
-  app.router().add("test_log", [](const CallerInfo&, std::string_view args) -> Result<Reply> {
-    auto j = nlohmann::json::parse(args, nullptr, false);
-    say("page: " + (j.is_object() && j.contains("text") && j["text"].is_string() ? j["text"].get<std::string>() : "?"));
-    return Reply{};
-  });
-  app.router().add("test_close", [backend](const CallerInfo&, std::string_view) -> Result<Reply> {
-    backend->runLater(std::chrono::milliseconds(0), [] { closeMainWindow(nullptr); });
-    return Reply{};
-  });
+  testing::addLogAndClose(app);
   // Reports the window as the player gets it, then tries to shrink it below
   // its minimum.
   app.router().add("test_window", [backend](const CallerInfo&, std::string_view) -> Result<Reply> {

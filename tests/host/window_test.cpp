@@ -1,6 +1,7 @@
-// The real window under X (run through xvfb-run): each test starts the test
-// host or qiongli-desktop as a child process with its own data folder and
-// reads what the page reported.
+// The real window under X (run through xvfb-run): each test starts a test
+// host (fixture page, or the shipped page played by game_driver.js) or
+// qiongli-desktop as a child process with its own data folder and reads what
+// the page reported.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -136,7 +137,29 @@ class Window : public ::testing::Test {
     args.insert(args.end(), extra.begin(), extra.end());
     return runChild(args, env(), false, timeoutSeconds);
   }
+
+  // The shipped page played by game_driver.js; `steps` ends with "close".
+  ChildRun gameHost(const std::string& steps) {
+    return runChild({QIONGLI_GAMEAPP, "--data-dir", data.string(), "--timeout", "90", "--script", QIONGLI_GAME_DRIVER,
+                     "--steps", steps},
+                    env(), false, 120);
+  }
 };
+
+// Every "save x=N" the driver reported, in order.
+std::vector<std::string> savedXs(const ChildRun& r) {
+  std::vector<std::string> xs;
+  for (const std::string& line : r.page())
+    if (line.rfind("save x=", 0) == 0) xs.push_back(line.substr(7));
+  return xs;
+}
+
+double number(const std::string& x) { return x == "none" ? 0 : std::stod(x); }
+
+// A new journey starts at x = 1260; a second of walking east takes the player
+// far past this (a lost walk leaves it at 1260). The journeys below use map
+// seed 7, so the ground east of the start is the same every run.
+constexpr double kWalkedEastOf = 1260 + 100;
 
 void expectReadyLine(const ChildRun& r, const char* what) {
   std::smatch m;
@@ -197,6 +220,61 @@ TEST_F(Window, AJourneyClosedRightAwayIsStillThereAndStaysInItsDataFolder) {
   data = home / "other";
   ChildRun elsewhere = testHost("get=qiongli.survival.v9&closeAfter=0");
   EXPECT_TRUE(elsewhere.saw("page: get qiongli.survival.v9=<null>")) << pageLines(elsewhere);
+}
+
+TEST_F(Window, AGameJourneyIsThereAfterTheWindowIsClosedAndStartedAgain) {
+  ChildRun first = gameHost("welcome;seed 7;key Enter;wait 300;hold KeyD 1000;key Escape;save;close");
+  ASSERT_EQ(first.status, 0) << pageLines(first);
+  EXPECT_TRUE(first.saw("page: welcome 开始旅程 →")) << pageLines(first);
+  std::vector<std::string> walked = savedXs(first);
+  ASSERT_EQ(walked.size(), 1u) << pageLines(first);
+  ASSERT_GT(number(walked[0]), kWalkedEastOf) << pageLines(first);
+
+  // Same data folder: the card offers to go on, and going on puts the player
+  // where the last run left it, not at a new journey's start.
+  ChildRun second = gameHost("welcome;save;key Enter;wait 300;key Escape;save;close");
+  ASSERT_EQ(second.status, 0) << pageLines(second);
+  EXPECT_TRUE(second.saw("page: welcome 继续旅程 →")) << pageLines(second);
+  std::vector<std::string> resumed = savedXs(second);
+  ASSERT_EQ(resumed.size(), 2u) << pageLines(second);
+  EXPECT_NEAR(number(resumed[0]), number(walked[0]), 1.0) << pageLines(second);
+  EXPECT_NEAR(number(resumed[1]), number(walked[0]), 1.0) << pageLines(second);
+}
+
+TEST_F(Window, AGameSaveOneSecondBeforeClosingIsFoundNextRun) {
+  // The journey's first save (at the start) is long on disk; the walked one
+  // comes from the menu, and nothing is written after it, not even while the
+  // page unloads. Only that save reaching the disk within the second puts
+  // the player east next run.
+  ChildRun first =
+      gameHost("welcome;seed 7;key Enter;wait 300;hold KeyD 1000;key Escape;save;hold-saves;wait 1000;close");
+  ASSERT_EQ(first.status, 0) << pageLines(first);
+  std::vector<std::string> saved = savedXs(first);
+  ASSERT_EQ(saved.size(), 1u) << pageLines(first);
+  ASSERT_GT(number(saved[0]), kWalkedEastOf) << pageLines(first);
+
+  ChildRun second = gameHost("welcome;save;close");
+  ASSERT_EQ(second.status, 0) << pageLines(second);
+  EXPECT_TRUE(second.saw("page: welcome 继续旅程 →")) << pageLines(second);
+  EXPECT_EQ(savedXs(second), saved) << pageLines(second);
+}
+
+TEST_F(Window, ClosingTheGameWindowKeepsWhatWasPlayedAfterTheLastSave) {
+  // After the menu's save the player walks on while nothing is written; only
+  // the saves the page makes as the window closes can carry that walk.
+  ChildRun first = gameHost(
+      "welcome;seed 7;key Enter;wait 300;hold KeyD 1000;key Escape;save;"
+      "key Escape;hold-saves;hold KeyD 1000;save;release-saves;close");
+  ASSERT_EQ(first.status, 0) << pageLines(first);
+  std::vector<std::string> saved = savedXs(first);
+  ASSERT_EQ(saved.size(), 2u) << pageLines(first);
+  ASSERT_EQ(saved[1], saved[0]) << "the second walk must not be stored before closing\n" << pageLines(first);
+
+  ChildRun second = gameHost("welcome;save;close");
+  ASSERT_EQ(second.status, 0) << pageLines(second);
+  std::vector<std::string> after = savedXs(second);
+  ASSERT_EQ(after.size(), 1u) << pageLines(second);
+  EXPECT_GT(number(after[0]), number(saved[0]) + 100) << pageLines(second);
 }
 
 TEST_F(Window, ServedFilesPolicyAndFallback) {
@@ -315,8 +393,11 @@ TEST_F(Window, HelpAndVersion) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   ChildRun version = runChild({QIONGLI_DESKTOP, "--version"}, env(), true, 30);
   EXPECT_EQ(version.out, "qiongli-desktop 3.4.0\n");
-  ChildRun bad = runChild({QIONGLI_DESKTOP, "--no-such-option"}, env(), true, 30);
-  EXPECT_EQ(bad.status, 2);
+  // Among the refused: the game test host's way in for a script.
+  for (const char* option : {"--no-such-option", "--script", "--steps"}) {
+    ChildRun bad = runChild({QIONGLI_DESKTOP, option, QIONGLI_GAME_DRIVER}, env(), true, 30);
+    EXPECT_EQ(bad.status, 2) << option << "\n" << pageLines(bad);
+  }
 }
 
 }  // namespace
