@@ -18,7 +18,6 @@ class SaveRefused : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
-using SaveError = SaveRefused;
 
 // Throws SaveRefused carrying exactly one message.
 GameState parseSave(std::string_view text);

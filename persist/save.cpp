@@ -1,7 +1,5 @@
 #include "persist/save.h"
 
-#include "persist/parse.h"
-
 namespace qiongli {
 
 std::string serializeState(const GameState& state) {
@@ -10,7 +8,5 @@ std::string serializeState(const GameState& state) {
   writeJson(out, state);
   return out.take();
 }
-
-GameState readSaveText(const std::string& text) { return parseSave(text); }
 
 }  // namespace qiongli

@@ -2,15 +2,11 @@
 #pragma once
 
 #include "core/state.h"
-#include "persist/parse.h"
 
 #include <string>
 
 namespace qiongli {
 
 std::string serializeState(const GameState& state);
-
-// Older name of parseSave, kept until the page's start-up moves to the slots.
-GameState readSaveText(const std::string& text);
 
 }  // namespace qiongli
