@@ -7,7 +7,7 @@ WASM    := $(BUILD)/wasm
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 export NODE_PATH := /usr/share/nodejs
 
-.PHONY: all deps web native play test serve bench fuzz clean
+.PHONY: all deps web native play test serve bench bench-web fuzz clean
 
 all: native
 
@@ -33,6 +33,10 @@ serve: web
 
 bench: native
 	@$(BUILD)/bin/qiongli-bench
+
+# A scripted 30 s walk in headless Chromium, reporting frame figures.
+bench-web: web
+	@node tests/browser/bench/walk.mjs
 
 # Fuzzing the save reader (not part of `make test`); FUZZ_SECONDS to taste.
 FUZZ_SECONDS ?= 600
