@@ -353,10 +353,14 @@ ActionResult sleepAt(GameState& state, Building& campfire) {
   return {.ok = true};
 }
 
-ActionResult recover(GameState& state) {
+bool shoreRescueAvailable(const GameState& state) {
   const bool mercyFree = queries().mercyUsed && !queries().mercyUsed(state);
   const bool explore = queries().mode && queries().mode(state) == "explore";
-  if (state.status == "dead" && explore && state.level == 1 && day(state) <= 3 && mercyFree && inHome(state)) {
+  return state.status == "dead" && explore && state.level == 1 && day(state) <= 3 && mercyFree && inHome(state);
+}
+
+ActionResult recover(GameState& state) {
+  if (shoreRescueAvailable(state)) {
     queries().useMercy(state);
     Player& p = state.player;
     p.x = world::spawn.x;

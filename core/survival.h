@@ -61,5 +61,8 @@ std::string survivalHint(const GameState& state);
 ActionResult sleepAt(GameState& state, Building& campfire);
 // The death screen's recovery: the shore-keeper's rescue, then the modules'.
 ActionResult recover(GameState& state);
+// Whether recover would take the shore-keeper's rescue now (explore mode,
+// tier 1, the first three days, once, on the home island).
+bool shoreRescueAvailable(const GameState& state);
 
 }  // namespace qiongli

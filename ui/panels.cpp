@@ -188,13 +188,6 @@ bool homeCampfire(const GameState& s) {
                      [](const Json& b) { return b.is_object() && b.value("type", "") == "campfire"; });
 }
 
-// The shore-keeper's rescue is on offer (the conditions of recover's first
-// branch).
-bool shoreRescue(const GameState& s) {
-  return s.status == "dead" && queries().mode && queries().mode(s) == "explore" && s.level == 1 && day(s) <= 3 &&
-         queries().mercyUsed && !queries().mercyUsed(s) && inHome(s);
-}
-
 std::string ending(const App& app, std::string_view id) {
   const GameState& s = app.state();
   const bool dead = id == "dead", won = id == "won";
@@ -228,7 +221,7 @@ std::string ending(const App& app, std::string_view id) {
   if (dead) {
     if (appHooks().companionRun && appHooks().companionRun(s)) {
       html += button("rescue-confirm", "查看裂隙救援", "primary");
-    } else if (shoreRescue(s)) {
+    } else if (shoreRescueAvailable(s)) {
       html += button("recover", "接受守岸人救援", "primary") +
               "<p class=\"small\">一级前三天，限一次：免费回到岸边，保留全部背包物资。</p>";
     } else if (queries().mode && queries().mode(s) == "explore" && homeCampfire(s)) {
