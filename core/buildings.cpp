@@ -7,13 +7,13 @@ namespace qiongli {
 namespace {
 
 constexpr BuildingRow kBuildings[] = {
-    {.id = "campfire",  .light = 190},
-    {.id = "table"},
+    {.id = "campfire",  .light = 190, .riftCamp = true},
+    {.id = "table",     .panel = "tech"},
     {.id = "furnace"},
     {.id = "farm"},
     {.id = "resonator"},
-    {.id = "drill",     .nearNode = "ore", .nearRadius = 240, .nearText = "采矿机需要放在铜矿脉附近"},
-    {.id = "lantern",   .light = 215},
+    {.id = "drill",     .nearNode = "ore", .nearRadius = 240, .nearText = "采矿机需要放在铜矿脉附近", .grid = true},
+    {.id = "lantern",   .light = 215, .note = "长明灯正在照亮这片土地。"},
     {.id = "beacon",    .light = 260, .region = "highland", .regionText = "星火信标需要建在星陨高地"},
 };
 

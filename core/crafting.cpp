@@ -1,9 +1,10 @@
 #include "core/crafting.h"
 
 #include "core/movement.h"
+#include "core/queries.h"
 #include "core/registry.h"
-#include "core/sections.h"
 #include "core/survival.h"
+#include "core/text.h"
 #include "core/world.h"
 
 #include <algorithm>
@@ -14,77 +15,9 @@
 namespace qiongli {
 namespace {
 
-// ---- What other modules answer ---------------------------------------------
-// Until a module registers its answer, each of these gives the absent
-// module's: no creative mode, no contract, no aura, nothing in progress.
-
-// odyssey: creative mode makes crafting and building free.
-bool creative(const GameState&) { return false; }
-// homestead: the first expedition contract has been delivered.
-bool firstContractDone(const GameState&) { return false; }
-// robotics: a chest with the active "storage" aura reaches 220.
-double storageReach(const GameState&, const Building&) { return camp::storageReach; }
-// combat: crafting or using a weapon of the weapons table equips it; nothing
-// when the item is no weapon (or combat is not built).
-std::optional<ActionResult> equipWeapon(GameState&, std::string_view) { return std::nullopt; }
-// The item's own use offered by a module (odyssey power cells, homestead
-// lures); nothing when no module takes it.
-std::optional<ActionResult> moduleUse(GameState&, std::string_view) { return std::nullopt; }
-// homestead: eating an item with satiety sets the trail-meal satiety.
-void setSatiety(GameState&, double) {}
-// Before the emptiness check: robotics refuses a dock that still has its robot
-// ("工作站仍有机器人，暂不能拆除，避免丢失货物和设备"); wilderness and homestead
-// refuse cooking, bait or a crop in progress ("请等待炖煮、诱捕或种植完成").
-std::string moduleBusy(const GameState&, const Building&) { return {}; }
-// After it: the refusals of pens, companion posts, machines and relays.
-std::string moduleDismantleBlocker(const GameState&, const Building&) { return {}; }
-// rural: a coop or pen gets its pen record.
-void moduleBuilt(GameState&, Building&) {}
-// camp memory: stops tracking a dismantled building.
-void moduleDismantled(GameState&, const Building&) {}
-// A station action owned by a module; nothing while that module is not built.
-std::optional<ActionResult> moduleStationAction(GameState&, std::string_view, Building&) { return std::nullopt; }
-
 // ---- Helpers ------------------------------------------------------------------
 
-// Objects a building may not stand on.
-constexpr std::string_view kSolidNodes[] = {
-    "tree",     "rock",      "ore",        "crystal",    "ruin",       "trial",     "meteor",    "burrow",
-    "wormhole", "emberstone", "froststone", "fieldsite", "lostpack",   "encounter", "conduit",   "wayfarer",
-    "mirrorsand", "starroot", "riftanchor", "riftevent", "tidereed",   "glowfungus"};
-
-// Inside a temporary companion rift only temporary camp buildings may stand.
-constexpr std::string_view kRiftBuildings[] = {"campfire", "purifier", "tidewell", "shelter"};
-
-struct RepairRow {
-  std::string_view item;
-  Amounts<2> cost;
-};
-constexpr RepairRow kRepairs[] = {
-    {"arcblade",      {{"alloy", 1}, {"mirrorsand", 2}}},
-    {"prismBow",      {{"starfiber", 2}, {"mirrorsand", 2}}},
-    {"gravityHammer", {{"alloy", 1}, {"starfiber", 2}}},
-    {"bow",           {{"silk", 1}, {"twig", 2}}},
-    {"hammer",        {{"stone", 3}, {"fang", 1}}},
-    {"frostSpear",    {{"frostshard", 2}, {"ingot", 1}}},
-    {"emberStaff",    {{"ember", 3}, {"wood", 2}}},
-    {"copperSpear",   {{"ingot", 1}, {"wood", 1}}},
-    {"armor",         {{"grass", 3}, {"wood", 1}}},
-};
-constexpr Amounts<2> kRepairDefault = {{"flint", 1}, {"twig", 1}};
-
-template <std::size_t N>
-bool listed(const std::string_view (&list)[N], std::string_view v) {
-  return std::find(std::begin(list), std::end(list), v) != std::end(list);
-}
-
 bool isCurrency(std::string_view id) { return id == "insight" || id == "resonance"; }
-
-std::string num(double v) {
-  std::string out;
-  appendNumber(out, v);
-  return out;
-}
 
 double fromPlayer(const GameState& s, double x, double y) { return distance(s.player.x, s.player.y, x, y); }
 
@@ -92,11 +25,6 @@ Building* findBuilding(GameState& s, std::string_view id) {
   for (Building& b : s.buildings)
     if (b.id == id) return &b;
   return nullptr;
-}
-
-std::string_view buildingName(std::string_view type) {
-  const BuildingName* n = BUILDING_NAMES().find(type);
-  return n ? n->name : type;
 }
 
 // Items that may come from storage: no durability and not unique.
@@ -125,9 +53,10 @@ std::int64_t takeFromBag(Building& b, std::string_view id, std::int64_t want) {
   return took;
 }
 
+// Inside a companion rift only temporary camp buildings may stand.
 bool companionRift(const GameState& s) {
-  std::string realm = currentRealm(s);
-  return realm == "tide" || realm == "fungus";
+  const RealmRow* realm = findRealm(currentRealm(s));
+  return realm && realm->companion;
 }
 
 std::vector<Amount> scaled(std::span<const Amount> cost, int n) {
@@ -159,16 +88,16 @@ ActionResult meditate(GameState& s, Building& b) {
   if (fromPlayer(s, b.x, b.y) > camp::useReach) return fail(s, "请先走近营火");
   if (!contains(s.tech, "observe")) return fail(s, "先研究「万物观察」");
   if (s.meditationCooldown > 0)
-    return fail(s, "心绪尚未平复，还需 " + num(std::ceil(s.meditationCooldown)) + " 秒");
+    return fail(s, "心绪尚未平复，还需 " + numberText(std::ceil(s.meditationCooldown)) + " 秒");
   if (s.inventory.get("flower") < 1) return fail(s, "需要 1 朵荧光花");
-  const bool care = queries().focus && queries().focus(s) == "care";
+  const bool care = focus(s) == "care";
   const double gain = care ? 5 : 4;
   s.inventory["flower"] -= 1;
   // Capped at 100, but never lowers a store that handbook rewards lifted past it.
   s.resonance = std::max(s.resonance, std::min(100.0, s.resonance + gain));
   s.player.clarity = std::min(100.0, s.player.clarity + 18);
   s.meditationCooldown = 12;
-  say(s, "你听见了风与树林的回应。共鸣 +" + num(gain) + "，意识 +18。", true);
+  say(s, "你听见了风与树林的回应。共鸣 +" + numberText(gain) + "，意识 +18。", true);
   return {.ok = true};
 }
 
@@ -217,10 +146,10 @@ void payCraft(GameState& s, std::span<const Amount> cost) {
 std::string craftBlocker(const GameState& s, std::string_view id) {
   const RecipeRow* r = RECIPES().find(id);
   if (!r) return "未知配方";
-  if (queries().inVillage && queries().inVillage(s)) return "先离开聚落，再制作或建造";
-  if ((r->building == "chickencoop" || r->building == "rabbitpen") && !inHome(s))
-    return "鸡舍和兔苑请建在原岛营地";
-  if (!r->building.empty() && companionRift(s) && !listed(kRiftBuildings, r->building))
+  if (inVillage(s)) return "先离开聚落，再制作或建造";
+  const BuildingRow* building = r->building.empty() ? nullptr : BUILDINGS().find(r->building);
+  if (building && !building->homeText.empty() && !inHome(s)) return std::string(building->homeText);
+  if (building && companionRift(s) && !building->riftCamp)
     return "裂隙是临时远征，仅允许营火、庇护所和生态设施；永久建筑请回六地建设";
   if (s.status != "playing") return "当前旅程已结束";
   const ItemRow* item = r->item.empty() ? nullptr : ITEMS().find(r->item);
@@ -229,7 +158,7 @@ std::string craftBlocker(const GameState& s, std::string_view id) {
   if (item && item->durability == 0 && !item->unique &&
       s.inventory.get(r->item) + r->count > world::stackLimit)
     return "背包容量不足";
-  if (r->contract && !firstContractDone(s)) return "完成第一项远征委托后解锁";
+  if (r->contract && !contractDone(s)) return "完成第一项远征委托后解锁";
   if (!r->tech.empty() && !contains(s.tech, r->tech)) {
     const TechRow* t = TECHS().find(r->tech);
     return "需要研究「" + std::string(t ? t->name : r->tech) + "」";
@@ -255,7 +184,8 @@ ActionResult craft(GameState& s, std::string_view id) {
     const Amount made[] = {{r.item, r.count}};
     give(s, made);
   }
-  equipWeapon(s, r.item);
+  for (const Module* m : modules())
+    if (m->on.crafted) m->on.crafted(s, r);
   if (r.item == "torch") {
     if (s.torchFuel == 0) s.torchFuel = 120;
     s.torchOn = true;
@@ -294,8 +224,8 @@ std::string placementBlocker(const GameState& s, std::string_view type, double x
   for (const Building& b : s.buildings)
     if (distance(x, y, b.x, b.y) < camp::buildSpacing) return "离其他建筑太近";
   for (const MapNode& n : s.nodes)
-    if (n.available && listed(kSolidNodes, n.type) && distance(x, y, n.x, n.y) < camp::clearing)
-      return "需要一片空地";
+    if (n.available && distance(x, y, n.x, n.y) < camp::clearing)
+      if (const NodeRow* solid = NODES().find(n.type); solid && solid->solid) return "需要一片空地";
   const BuildingRow* row = BUILDINGS().find(type);
   if (!row) return {};
   if (!row->nearNode.empty() && std::none_of(s.nodes.begin(), s.nodes.end(), [&](const MapNode& n) {
@@ -306,6 +236,9 @@ std::string placementBlocker(const GameState& s, std::string_view type, double x
       std::any_of(s.buildings.begin(), s.buildings.end(), [&](const Building& b) { return b.type == type; }))
     return std::string(row->onePerMap);
   if (!row->region.empty() && regionAt(x, y).id != row->region) return std::string(row->regionText);
+  for (const Module* m : modules())
+    if (m->on.placement)
+      if (std::string why = m->on.placement(s, type, x, y); !why.empty()) return why;
   return {};
 }
 
@@ -329,7 +262,8 @@ ActionResult build(GameState& s, std::string_view type, double x, double y) {
   if (const BuildingRow* row = BUILDINGS().find(type); row && row->inventory) b.inventory = ItemBag{};
   s.buildings.push_back(std::move(b));
   Building& placed = s.buildings.back();
-  moduleBuilt(s, placed);
+  for (const Module* m : modules())
+    if (m->on.built) m->on.built(s, placed);
 
   if (!contains(s.crafted, type)) {
     s.crafted.emplace_back(type);
@@ -420,32 +354,25 @@ ActionResult useItem(GameState& s, std::string_view id) {
   if (!item || s.inventory.get(id) <= 0)
     return fail(s, "背包中没有" + std::string(item ? item->name : "该物品"));
 
-  if (id == "powercell")
-    if (auto r = moduleUse(s, id)) return *r;
+  // The item's own use, when a module gives it one.
+  for (const Module* m : modules())
+    if (m->on.use)
+      if (auto r = m->on.use(s, *item)) return *r;
 
   if (item->edible()) {
-    if (item->satiety > 0) setSatiety(s, item->satiety);
-    if (item->warmth || id == "fishsoup")
-      if (LivingState* body = living(s)) body->temperature += (25 - body->temperature) / 2;
     s.inventory[id] -= 1;
     Player& p = s.player;
     p.hunger = std::clamp(p.hunger + item->food, 0.0, 100.0);
     p.clarity = std::clamp(p.clarity + item->clarity, 0.0, 100.0);
-    if (id == "stew" || id == "feast" || id == "fishsoup")
-      if (WildernessState* w = wilderness(s)) w->wetness = std::max(0.0, w->wetness - 25);
     p.hp = std::clamp(p.hp + item->health, 0.0, maxHealth(s));
-    std::string effect = item->food > 0 ? "饱食 +" + num(item->food) : "生命 +" + num(item->health);
+    for (const Module* m : modules())
+      if (m->on.eaten) m->on.eaten(s, *item);
+    std::string effect = item->food > 0 ? "饱食 +" + numberText(item->food) : "生命 +" + numberText(item->health);
     say(s, "使用" + std::string(item->name) + "，" + effect + "。");
     return {.ok = true};
   }
 
-  if (auto r = equipWeapon(s, id)) {
-    if (r->ok) say(s, "已装备" + std::string(item->name) + "。");
-    return *r;
-  }
-  if (id == "lure")
-    if (auto r = moduleUse(s, id)) return *r;
-  if (id == "coat") return fail(s, "毛皮披肩已自动穿戴，淋雨速度降低 75%。");
+  if (!item->useNote.empty()) return fail(s, std::string(item->useNote));
   if (id == "torch") {
     s.torchOn = !s.torchOn;
     if (s.torchFuel == 0) s.torchFuel = 120;
@@ -474,14 +401,14 @@ std::string researchBlocker(const GameState& s, std::string_view id) {
     }
   if (!missing.empty()) return "还差前置：" + missing;
   if (t->planted > s.stats.planted)
-    return "需要亲手播种 " + std::to_string(t->planted) + " 次（当前 " + num(s.stats.planted) + "）";
+    return "需要亲手播种 " + std::to_string(t->planted) + " 次（当前 " + numberText(s.stats.planted) + "）";
   // Research is paid from the player's own stock; chests do not count.
   std::string short_;
   for (const Amount& a : t->cost) {
     const double have = amount(s, a.id);
     if (have >= a.count) continue;
     if (!short_.empty()) short_ += "、";
-    short_ += std::string(resourceName(a.id)) + " " + num(a.count - have);
+    short_ += std::string(resourceName(a.id)) + " " + numberText(a.count - have);
   }
   if (!short_.empty()) return "研究资源不足：" + short_;
   return {};
@@ -499,45 +426,55 @@ ActionResult research(GameState& s, std::string_view id) {
 
 // ---- Stations -------------------------------------------------------------------
 
-std::string_view stationActionOwner(std::string_view a) {
-  auto starts = [&](std::string_view prefix) { return a.substr(0, prefix.size()) == prefix; };
-  if (a == "fuel" || a == "meditate" || a == "sleep") return "core";
-  if (a == "frontier-collect" || a == "improve" || a == "fertilize" || a == "soil" || starts("job:") ||
-      starts("aid:"))
-    return "frontier";
-  if (a == "dry" || a == "home-collect" || starts("sow:")) return "homestead";
-  if (a == "collect" || a == "bait" || starts("cook:")) return "wilderness";
-  if (a == "ascend" || starts("manifest:") || a == "ending:stay" || a == "ending:return" || a == "promote" ||
-      a == "beacon")
-    return "expansion";
-  return {};
+namespace {
+
+bool answers(const StationRow& row, std::string_view action) {
+  if (!row.action.empty() && row.action.back() == ':') return action.substr(0, row.action.size()) == row.action;
+  return action == row.action;
+}
+
+constexpr StationRow kStations[] = {
+    {.action = "fuel", .run = [](GameState& s, std::string_view, Building& b) { return addFuel(s, b); }},
+    {.action = "meditate", .run = [](GameState& s, std::string_view, Building& b) { return meditate(s, b); }, .closes = true},
+    {.action = "sleep", .run = [](GameState& s, std::string_view, Building& b) { return sleepAt(s, b); }, .closes = true},
+};
+
+}  // namespace
+
+const StationRow* findStation(std::string_view action, std::string_view* owner) {
+  for (const StationRow& row : kStations)
+    if (answers(row, action)) {
+      if (owner) *owner = "core";
+      return &row;
+    }
+  for (const Module* m : modules())
+    for (const StationRow& row : m->stations)
+      if (answers(row, action)) {
+        if (owner) *owner = m->name;
+        return &row;
+      }
+  return nullptr;
+}
+
+std::string_view stationActionOwner(std::string_view action) {
+  std::string_view owner;
+  findStation(action, &owner);
+  return owner;
 }
 
 ActionResult stationAction(GameState& s, std::string_view action, std::string_view buildingId) {
   if (s.status != "playing") return fail(s, "当前旅程已经结束");
   Building* b = findBuilding(s, buildingId);
   if (!b || fromPlayer(s, b->x, b->y) > camp::useReach) return fail(s, "请先走近设施");
-  if (action == "fuel") return addFuel(s, *b);
-  if (action == "meditate") return meditate(s, *b);
-  if (action == "sleep") return sleepAt(s, *b);
-  if (!stationActionOwner(action).empty())
-    if (auto r = moduleStationAction(s, action, *b)) return *r;
-  return fail(s, "未知设施操作");
+  const StationRow* row = findStation(action);
+  if (!row || !row->run) return fail(s, "未知设施操作");
+  return row->run(s, action, *b);
 }
 
 ActionResult addFuelNearby(GameState& s) {
   if (s.status != "playing") return fail(s, "当前旅程已经结束");
   // Any campfire, burnt out or not: that is when it needs the wood most.
-  Building* best = nullptr;
-  double bestD = camp::useReach;
-  for (Building& b : s.buildings) {
-    if (b.type != "campfire") continue;
-    const double d = fromPlayer(s, b.x, b.y);
-    if (d <= bestD && (!best || d < bestD)) {
-      best = &b;
-      bestD = d;
-    }
-  }
+  Building* best = nearestOf(s, "campfire", camp::useReach);
   if (!best) return fail(s, "靠近营火后按 F 添柴");
   return addFuel(s, *best);
 }
@@ -578,9 +515,9 @@ ActionResult transfer(GameState& s, std::string_view buildingId, std::string_vie
 // ---- Repair and dismantling ---------------------------------------------------------
 
 std::span<const Amount> repairCost(std::string_view item) {
-  for (const RepairRow& r : kRepairs)
-    if (r.item == item) return r.cost;
-  return kRepairDefault;
+  static constexpr Amounts<2> kPlain = {{"flint", 1}, {"twig", 1}};
+  const ItemRow* row = ITEMS().find(item);
+  return row && !row->repair.empty() ? std::span<const Amount>(row->repair) : std::span<const Amount>(kPlain);
 }
 
 ActionResult repair(GameState& s, std::string_view id) {
@@ -599,11 +536,15 @@ ActionResult repair(GameState& s, std::string_view id) {
 ActionResult dismantle(GameState& s, std::string_view id) {
   Building* b = findBuilding(s, id);
   if (!b || fromPlayer(s, b->x, b->y) > camp::useReach) return fail(s, "走近设施后才能拆除");
-  if (std::string why = moduleBusy(s, *b); !why.empty()) return fail(s, why);
+  for (const Module* m : modules())
+    if (m->on.busy)
+      if (std::string why = m->on.busy(s, *b); !why.empty()) return fail(s, why);
   const bool holdsItems =
       b->inventory && std::any_of(b->inventory->begin(), b->inventory->end(), [](const auto& e) { return e.second > 0; });
   if (holdsItems || b->stored > 0) return fail(s, "请先取空设施中的物品");
-  if (std::string why = moduleDismantleBlocker(s, *b); !why.empty()) return fail(s, why);
+  for (const Module* m : modules())
+    if (m->on.keep)
+      if (std::string why = m->on.keep(s, *b); !why.empty()) return fail(s, why);
 
   const std::string type = b->type;
   // Half of each material back, rounded down; currencies are never refunded.
@@ -613,7 +554,8 @@ ActionResult dismantle(GameState& s, std::string_view id) {
       const Amount half[] = {{a.id, a.count / 2}};
       give(s, half);
     }
-  moduleDismantled(s, *b);
+  for (const Module* m : modules())
+    if (m->on.dismantled) m->on.dismantled(s, *b);
   std::erase_if(s.buildings, [&](const Building& x) { return x.id == id; });
   say(s, "已拆除" + std::string(buildingName(type)) + "，返还一半基础材料（向下取整）。", true);
   return {.ok = true};

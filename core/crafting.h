@@ -5,6 +5,7 @@
 // nothing else. Blockers return the first refusal text, empty when allowed.
 #pragma once
 
+#include "core/registry.h"
 #include "core/state.h"
 #include "core/tables.h"
 
@@ -62,9 +63,12 @@ ActionResult useItem(GameState& state, std::string_view item);
 std::string researchBlocker(const GameState& state, std::string_view techId);
 ActionResult research(GameState& state, std::string_view techId);
 
-// A station panel's button. "fuel" and "meditate" are the core's, "sleep" is
-// the campfire rest; the others belong to the module stationActionOwner names.
+// A station panel's button. "fuel", "meditate" and "sleep" (the campfire
+// rest) are the core's; the modules add theirs as station rows.
 ActionResult stationAction(GameState& state, std::string_view action, std::string_view buildingId);
+// The row that answers a station action id, or null; `owner` gets "core" or
+// the module's name.
+const StationRow* findStation(std::string_view action, std::string_view* owner = nullptr);
 // The module that answers a station action id, "core", or empty when unknown.
 std::string_view stationActionOwner(std::string_view action);
 // Key F: one wood into the nearest campfire within reach.

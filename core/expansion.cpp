@@ -1,8 +1,11 @@
-// Tiers 3 to 9: trials, promotions and the late tools. For now its table rows.
+// Tiers 3 to 9: trials, promotions and the late tools. For now its table
+// rows, its section and the carry-on of the oldest saves.
 
-#include "core/modules.h"
-#include "core/sections.h"
+#include "core/registry.h"
 #include "core/validate.h"
+#include "core/world.h"
+
+#include <algorithm>
 
 namespace qiongli {
 namespace {
@@ -14,13 +17,13 @@ constexpr ItemRow kItems[] = {
     {.id = "essence", .name = "光蕴",     .icon = "lumen"},
     {.id = "echo",    .name = "记忆回响", .icon = "trial"},
     {.id = "salve",   .name = "草药膏",   .icon = "flower", .health = 35},
-    {.id = "armor",   .name = "藤编护甲", .icon = "armor",  .durability = 120},
+    {.id = "armor",   .name = "藤编护甲", .icon = "armor",  .durability = 120, .repair = {{"grass", 3}, {"wood", 1}}},
 };
 
 constexpr NodeRow kNodes[] = {
-    {.id = "meteor", .name = "陨星矿",   .tool = "pickaxe", .hp = 4, .time = 0.7, .drop = {{"star", 3}, {"stone", 1}}, .regrow = 210, .eco = -0.4, .level = 3},
+    {.id = "meteor", .name = "陨星矿",   .tool = "pickaxe", .hp = 4, .time = 0.7, .drop = {{"star", 3}, {"stone", 1}}, .regrow = 210, .eco = -0.4, .level = 3, .solid = true},
     {.id = "lumen",  .name = "光蕴植株",                    .hp = 1, .time = 0.9, .drop = {{"essence", 3}},            .regrow = 150,               .level = 5},
-    {.id = "trial",  .name = "遗迹试炼",                    .hp = 1, .time = 1},
+    {.id = "trial",  .name = "遗迹试炼",                    .hp = 1, .time = 1, .solid = true, .panel = "trial"},
 };
 
 constexpr RecipeRow kRecipes[] = {
@@ -39,10 +42,10 @@ constexpr RecipeRow kRecipes[] = {
 };
 
 constexpr BuildingRow kBuildings[] = {
-    {.id = "chest",       .inventory = true, .storage = true, .transfer = Transfer::both},
+    {.id = "chest",       .inventory = true, .storage = true, .transfer = Transfer::both, .bagOnLoad = true},
     {.id = "observatory"},
     {.id = "gate"},
-    {.id = "synthesizer", .inventory = true,                  .transfer = Transfer::takeOnly},
+    {.id = "synthesizer", .inventory = true,                  .transfer = Transfer::takeOnly, .bagOnLoad = true, .grid = true},
     {.id = "forge"},
     {.id = "garden"},
     {.id = "archive"},
@@ -80,8 +83,19 @@ struct ExpansionState {
   }
 };
 
-void initialise(GameState& s, const JourneyOptions&) {
-  if (s.expansion.empty()) s.expansion.emplace<ExpansionState>();
+constexpr SectionKey<ExpansionState> kExpansion{"expansion"};
+
+void initialise(GameState& s, const JourneyOptions& options) {
+  if (!kExpansion.absent(s)) return;
+  kExpansion.make(s);
+  // A journey saved before the tiers existed that had lit the beacon goes on at tier 3.
+  if (options.loading && s.chapterCompleted) {
+    s.level = 3;
+    if (s.status == "won") s.status = "playing";
+    s.player.hp = std::max(s.player.hp, 120.0);
+    s.journal.insert(s.journal.begin(), JournalEntry{day(s), "旧旅程已接续：星火为你开启了三级。"});
+    if (s.journal.size() > world::journalLimit) s.journal.resize(world::journalLimit);
+  }
 }
 
 // The trial table joins these checks with the trials; until then an id only
@@ -116,18 +130,28 @@ const char* validate(const Json& r, int) {
   return nullptr;
 }
 
+// Station buttons of the promotion sites and the forge, answered when the tiers land.
+constexpr StationRow kStations[] = {
+    {.action = "promote"},     {.action = "beacon"},        {.action = "ascend"},
+    {.action = "manifest:", .closes = true}, {.action = "ending:stay"}, {.action = "ending:return"},
+};
+
+Module expansionModule() {
+  return {.name = "expansion",
+          .items = kItems,
+          .nodes = kNodes,
+          .recipes = kRecipes,
+          .buildings = kBuildings,
+          .techs = kTechs,
+          .save = {.checkFrom = 3, .storedMaps = true},
+          .initialise = initialise,
+          .validate = validate,
+          .load = loadSection<ExpansionState>,
+          .stations = kStations};
+}
+
 }  // namespace
 
-void registerExpansion() {
-  registerModule({.name = "expansion",
-                  .items = kItems,
-                  .nodes = kNodes,
-                  .recipes = kRecipes,
-                  .buildings = kBuildings,
-                  .techs = kTechs,
-                  .initialise = initialise,
-                  .validate = validate,
-                  .load = loadSection<ExpansionState>});
-}
+[[maybe_unused]] const bool kDeclared = declareModule(expansionModule());
 
 }  // namespace qiongli

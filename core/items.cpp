@@ -26,33 +26,25 @@ constexpr ItemRow kItems[] = {
     {.id = "axe",         .name = "石斧",     .icon = "axe",     .durability = 90},
     {.id = "pickaxe",     .name = "石镐",     .icon = "pickaxe", .durability = 110},
     {.id = "spear",       .name = "石矛",     .icon = "spear",   .durability = 120},
-    {.id = "copperSpear", .name = "铜矛",     .icon = "spear",   .durability = 180},
+    {.id = "copperSpear", .name = "铜矛",     .icon = "spear",   .durability = 180, .repair = {{"ingot", 1}, {"wood", 1}}},
     {.id = "torch",       .name = "火炬",     .icon = "torch"},
     {.id = "bedroll",     .name = "草编睡袋", .icon = "bedroll"},
 };
 
-// Columns: id, name, tool, hp, seconds per hit, drop, regrow seconds, ecology.
+// Columns: id, name, tool, hp, seconds per hit, drop, regrow seconds, ecology;
+// solid ones keep buildings at a distance.
 constexpr NodeRow kNodes[] = {
-    {.id = "tree",    .name = "青杉",       .tool = "axe",     .hp = 3, .time = 0.65, .drop = {{"wood", 4}, {"twig", 1}, {"seed", 1}}, .eco = -1.2},
-    {.id = "rock",    .name = "岩石",       .tool = "pickaxe", .hp = 3, .time = 0.65, .drop = {{"stone", 5}, {"flint", 2}},             .eco = -0.3},
-    {.id = "ore",     .name = "铜矿脉",     .tool = "pickaxe", .hp = 4, .time = 0.65, .drop = {{"ore", 5}, {"stone", 2}},               .eco = -0.8},
-    {.id = "crystal", .name = "原晶簇",     .tool = "pickaxe", .hp = 4, .time = 0.75, .drop = {{"crystal", 3}, {"stone", 1}},           .eco = -0.5},
+    {.id = "tree",    .name = "青杉",       .tool = "axe",     .hp = 3, .time = 0.65, .drop = {{"wood", 4}, {"twig", 1}, {"seed", 1}}, .eco = -1.2, .solid = true},
+    {.id = "rock",    .name = "岩石",       .tool = "pickaxe", .hp = 3, .time = 0.65, .drop = {{"stone", 5}, {"flint", 2}},             .eco = -0.3, .solid = true},
+    {.id = "ore",     .name = "铜矿脉",     .tool = "pickaxe", .hp = 4, .time = 0.65, .drop = {{"ore", 5}, {"stone", 2}},               .eco = -0.8, .solid = true},
+    {.id = "crystal", .name = "原晶簇",     .tool = "pickaxe", .hp = 4, .time = 0.75, .drop = {{"crystal", 3}, {"stone", 1}},           .eco = -0.5, .solid = true},
     {.id = "bush",    .name = "浆果丛",                        .hp = 1, .time = 0.65, .drop = {{"berry", 4}, {"seed", 1}}, .regrow = 150},
     {.id = "grass",   .name = "长草",                          .hp = 1, .time = 0.45, .drop = {{"grass", 4}},              .regrow = 130},
     {.id = "twig",    .name = "枯枝",                          .hp = 1, .time = 0.45, .drop = {{"twig", 3}}},
     {.id = "flint",   .name = "散落燧石",                      .hp = 1, .time = 0.45, .drop = {{"flint", 3}, {"stone", 1}}},
     {.id = "flower",  .name = "荧光花",                        .hp = 1, .time = 0.65, .drop = {{"flower", 3}},             .regrow = 170},
     // The ruin gives its currencies once, with its last (only) hit.
-    {.id = "ruin",    .name = "先行者遗迹",                    .hp = 1, .time = 1.8,  .drop = {{"crystal", 2}}, .insight = 9, .resonance = 3},
-};
-
-// Markers the core declares for objects that modules place; they open panels.
-constexpr NodeRow kMarkers[] = {
-    {.id = "animal",     .name = "荒野动物"},
-    {.id = "settlement", .name = "聚落居民"},
-    {.id = "fieldsite",  .name = "荒野探索点"},
-    {.id = "lostpack",   .name = "遗落包"},
-    {.id = "encounter",  .name = "远征遭遇"},
+    {.id = "ruin",    .name = "先行者遗迹",                    .hp = 1, .time = 1.8,  .drop = {{"crystal", 2}}, .insight = 9, .resonance = 3, .solid = true},
 };
 
 ItemTable gItems;
@@ -63,16 +55,10 @@ std::vector<BuildingName> gBuildingNameRows;
 BuildingNameTable gBuildingNames;
 TechTable gTechs;
 
-// Recipes and buildings: the core, then the modules in this order.
-constexpr std::string_view kRecipeOrder[] = {"rural",      "robotics",  "expansion", "wilderness", "expedition",
-                                             "homestead",  "frontier",  "odyssey",   "symbiosis"};
-constexpr std::string_view kTechOrder[] = {"expansion", "odyssey", "robotics", "rural"};
-
 }  // namespace
 
 std::span<const ItemRow> coreItems() { return kItems; }
 std::span<const NodeRow> coreNodes() { return kNodes; }
-std::span<const NodeRow> markerNodes() { return kMarkers; }
 
 const ItemTable& ITEMS() { return gItems; }
 const NodeTable& NODES() { return gNodes; }
@@ -94,33 +80,31 @@ std::string_view resourceName(std::string_view id) {
   return row ? row->name : id;
 }
 
+std::string buildingName(std::string_view type) {
+  const BuildingName* n = gBuildingNames.find(type);
+  return std::string(n ? n->name : type);
+}
+
 void installTables() {
+  // The core's rows first, then the modules' in their merge orders.
   gItems.clear();
   gNodes.clear();
-  // Items: the core, then the modules in this order.
   gItems.add(kItems);
-  for (std::string_view name : {"expansion", "wilderness", "expedition", "odyssey", "homestead",
-                                "frontier", "symbiosis", "rural", "campLiving"})
-    if (const Module* m = findModule(name)) gItems.add(m->items);
-  // Nodes: the core, the modules, then the core's markers for module objects.
+  for (const Module* m : modules(Order::items)) gItems.add(m->items);
   gNodes.add(kNodes);
-  for (std::string_view name : {"expansion", "wilderness", "expedition", "odyssey", "symbiosis"})
-    if (const Module* m = findModule(name)) gNodes.add(m->nodes);
-  gNodes.add(kMarkers);
+  for (const Module* m : modules(Order::nodes)) gNodes.add(m->nodes);
 
   gRecipes.clear();
   gBuildings.clear();
   gTechs.clear();
   gRecipes.add(coreRecipes());
   gBuildings.add(coreBuildings());
-  for (std::string_view name : kRecipeOrder)
-    if (const Module* m = findModule(name)) {
-      gRecipes.add(m->recipes);
-      gBuildings.add(m->buildings);
-    }
+  for (const Module* m : modules(Order::recipes)) {
+    gRecipes.add(m->recipes);
+    gBuildings.add(m->buildings);
+  }
   gTechs.add(coreTechs());
-  for (std::string_view name : kTechOrder)
-    if (const Module* m = findModule(name)) gTechs.add(m->techs);
+  for (const Module* m : modules(Order::techs)) gTechs.add(m->techs);
 
   // Building names come from the building recipes, in list order.
   gBuildingNames.clear();

@@ -64,14 +64,14 @@ bool farFromNodes(const GameState& s, double x, double y) {
 
 }  // namespace
 
-void runInitialisers(GameState& state, const JourneyOptions& options, bool applyMode) {
-  for (std::string_view name : kInitialiseOrder) {
-    if (const Module* m = findModule(name); m && m->initialise) m->initialise(state, options);
-    // The mode is set between the frontier and the odyssey, as a new journey asks.
-    if (applyMode && name == "frontier")
-      if (const Module* h = findModule("homestead"); h && h->setMode)
-        h->setMode(state, options.mode == "explore" ? "explore" : "survival");
-  }
+void runInitialisers(GameState& state, const JourneyOptions& options) {
+  for (const Module* m : modules())
+    if (m->initialise) m->initialise(state, options);
+}
+
+void chooseMode(GameState& state, std::string_view mode) {
+  for (const Module* m : modules())
+    if (m->on.modeChosen) m->on.modeChosen(state, mode == "explore" ? "explore" : "survival");
 }
 
 GameState newJourney(std::uint32_t seed, std::string mode, JourneyOptions options) {
@@ -104,7 +104,7 @@ GameState newJourney(std::uint32_t seed, std::string mode, JourneyOptions option
   for (const Point& p : kRuins) addNode(s, "ruin", p.x, p.y);
 
   options.mode = std::move(mode);
-  runInitialisers(s, options, true);
+  runInitialisers(s, options);
   revealAround(s);
   return s;
 }

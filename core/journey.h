@@ -16,7 +16,9 @@ GameState newJourney(std::uint32_t seed = kDefaultSeed, std::string mode = "surv
                      JourneyOptions options = {});
 GameState newOdysseyJourney(std::uint32_t seed = kDefaultSeed, std::string mode = "explore");
 
-// Runs every registered initialiser in the fixed order (also used on load).
-void runInitialisers(GameState& state, const JourneyOptions& options, bool applyMode);
+// Runs every installed module's initialiser in installation order.
+void runInitialisers(GameState& state, const JourneyOptions& options);
+// Sets what death means for the journey: "explore", or "survival" for anything else.
+void chooseMode(GameState& state, std::string_view mode);
 
 }  // namespace qiongli

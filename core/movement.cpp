@@ -1,7 +1,10 @@
 #include "core/movement.h"
 
+#include "core/queries.h"
+#include "core/registry.h"
 #include "core/sections.h"
 #include "core/tables.h"
+#include "core/text.h"
 #include "core/world.h"
 
 #include <algorithm>
@@ -16,8 +19,6 @@ constexpr double kWalkSpeed = 195, kSprintSpeed = 260;
 constexpr int kMaxExpansions = 2500;
 constexpr double kSampleSpacing = 24;
 constexpr std::size_t kFloatingTexts = 6;
-
-std::string ceilText(double v) { return std::to_string(static_cast<long long>(std::ceil(v))); }
 
 MapNode* availableNode(GameState& s, std::string_view id) {
   for (MapNode& n : s.nodes)
@@ -53,18 +54,6 @@ ActionResult panel(std::string name, std::optional<std::string> id = {}) {
   return r;
 }
 
-void recordHit(GameState& s, const MapNode& node) {
-  WildernessState* w = wilderness(s);
-  if (!w) return;
-  w->impactSeq += 1;
-  w->impact = HitEffect{w->impactSeq, node.type, node.x, node.y, s.time};
-  if (!w->particles) w->particles.emplace();
-  const char* color = node.type == "tree" ? "#d7b278" : node.type == "mushroom" ? "#b27652" : "#c4c0a0";
-  for (int i = 0; i < 7; ++i)
-    w->particles->push_back({node.x, node.y - 25, s.time, std::cos(2.4 * i) * 48, -25.0 - 5 * i, color});
-  if (w->particles->size() > 70) w->particles->erase(w->particles->begin(), w->particles->end() - 70);
-}
-
 // One hit on a node: tool wear, the hit effect and, on the last hit, the drop.
 bool applyHit(GameState& s, MapNode& node) {
   if (!node.available) return false;
@@ -80,12 +69,10 @@ bool applyHit(GameState& s, MapNode& node) {
       say(s, std::string(resourceName(row->tool)) + "损坏了，可以重新制作。");
     }
   }
-  if (node.type == "pond")
-    if (LivingState* body = living(s)) body->fishCaught += 1;
   node.hitAt = s.time;
-  recordHit(s, node);
   node.hp -= 1;
-  if (queries().rememberNode) queries().rememberNode(s, node);
+  for (const Module* m : modules())
+    if (m->on.hit) m->on.hit(s, node);
   if (node.hp > 0) return true;
 
   node.felledAt = s.time;
@@ -93,13 +80,14 @@ bool applyHit(GameState& s, MapNode& node) {
   node.respawnAt = row->regrow > 0 ? s.time + row->regrow : 0;
   give(s, row->drop);
   s.stats.gathered += 1;
-  std::string_view focus = queries().focus ? queries().focus(s) : std::string_view();
-  double factor = focus == "craft" ? 1.1 : focus == "care" ? 0.8 : 1;
+  const std::string_view chosen = focus(s);
+  double factor = chosen == "craft" ? 1.1 : chosen == "care" ? 0.8 : 1;
   s.ecology = std::clamp(s.ecology + row->eco * factor, 0.0, 100.0);
   discover(s, "node:" + std::string(node.type));
   s.insight += row->insight;
   if (row->resonance > 0) s.resonance = std::min(100.0, s.resonance + row->resonance);
-  if (queries().nodeDepleted) queries().nodeDepleted(s, node, *row);
+  for (const Module* m : modules())
+    if (m->on.depleted) m->on.depleted(s, node, *row);
 
   std::string text;
   for (const Amount& a : row->drop) {
@@ -200,7 +188,7 @@ std::optional<std::vector<Point>> findPath(Point start, Point goal, const Passab
 }
 
 ActionResult walkTo(GameState& s, double x, double y, std::optional<std::string> targetId) {
-  if (queries().inVillage && queries().inVillage(s)) return fail(s, "在聚落内请通过房门和院子行走");
+  if (inVillage(s)) return fail(s, "在聚落内请通过房门和院子行走");
   if (targetId)
     if (MapNode* n = anyNode(s, *targetId); n && n->type == "pond" && !n->available)
       return fail(s, "鱼群正在休息，还需 " + ceilText(std::max(0.0, n->respawnAt - s.time)) + " 秒。");
@@ -272,33 +260,19 @@ ActionResult interact(GameState& s, std::optional<std::string> id) {
   const double ty = thing.node ? thing.node->y : thing.building->y;
   if (distance(s.player.x, s.player.y, tx, ty) > reach::interact) return fail(s, "再走近一些");
 
-  const std::string_view campaign = queries().campaign ? queries().campaign(s) : "classic";
   if (MapNode* n = thing.node) {
+    for (const Module* m : modules())
+      if (m->on.touched)
+        if (auto r = m->on.touched(s, *n)) return *r;
     const std::string& t = n->type;
-    if (t == "animal") return panel("animal", n->id);
-    if (t == "settlement") {
-      int tier = queries().villageTier ? queries().villageTier(s, *n) : 1;
-      if (s.level < tier) return fail(s, "需要 " + std::to_string(tier) + " 级文明");
-      return panel("villages", n->id);
-    }
-    if (t == "riftanchor" || t == "riftevent") return panel("coexist", n->id);
-    if (t == "conduit" || t == "wayfarer") return panel("odyssey", n->id);
-    if (t == "lostpack") {
-      if (queries().pickUpLostPack)
-        if (auto r = queries().pickUpLostPack(s, *n)) return *r;
-      return fail(s, "这个遗落包暂时无法取回");
-    }
-    if (t == "encounter") return panel("encounter", n->id);
-    if (t == "fieldsite") return panel("fieldsite", n->id);
-    if (t == "wormhole") return panel("rift", n->id);
-    if (t == "burrow") return fail(s, "在兔洞 180 步内放置诱捕笼，加入浆果，等待野兔来访。");
-    if (t == "trial") {
-      ActionResult r = panel("trial", n->id);
+    const NodeRow* row = NODES().find(t);
+    if (!row) return fail(s, "走近资源后按 E，或点击资源自动走近采集");
+    if (!row->panel.empty()) {
+      ActionResult r = panel(std::string(row->panel), n->id);
       r.trialId = n->trialId;
       return r;
     }
-    const NodeRow* row = NODES().find(t);
-    if (!row) return fail(s, "走近资源后按 E，或点击资源自动走近采集");
+    if (!row->note.empty()) return fail(s, std::string(row->note));
     if (s.level < row->level) return fail(s, "需要" + std::to_string(row->level) + "级文明才能采集");
     if (!row->tool.empty() && !hasTool(s, row->tool))
       return fail(s, "需要" + std::string(resourceName(row->tool)) + "，先在合成栏制作");
@@ -310,10 +284,11 @@ ActionResult interact(GameState& s, std::optional<std::string> id) {
 
   Building& b = *thing.building;
   const std::string& t = b.type;
-  if (t == "fielddesk") return panel("missions", b.id);
-  if (t == "windmill" || t == "solararray" || t == "relay" || t == "assembler" ||
-      (campaign == "odyssey" && (t == "drill" || t == "synthesizer")))
-    return panel("odyssey", b.id);
+  const BuildingRow* row = BUILDINGS().find(t);
+  if (std::string_view opens = buildingPanel(s, b); opens != "station") {
+    if (opens == "tech") return panel("tech");  // research is the player's, not the table's
+    return panel(std::string(opens), b.id);
+  }
   if (t == "farm") {
     if (s.time < b.readyAt) return fail(s, "农圃还需 " + ceilText(b.readyAt - s.time) + " 秒成熟");
     const Amount harvest[] = {{"berry", 5}, {"seed", 2}};
@@ -332,9 +307,47 @@ ActionResult interact(GameState& s, std::optional<std::string> id) {
     say(s, "取出铜矿 ×" + std::to_string(n) + "。");
     return {.ok = true};
   }
-  if (t == "table") return panel("tech");
-  if (t == "lantern") return fail(s, "长明灯正在照亮这片土地。");
+  if (row && !row->note.empty()) return fail(s, std::string(row->note));
   return panel("station", b.id);
+}
+
+const Building* nearestOf(const GameState& s, std::string_view type, double within) {
+  const Building* best = nullptr;
+  double bestD = within;
+  for (const Building& b : s.buildings) {
+    if (b.type != type) continue;
+    const double d = distance(s.player.x, s.player.y, b.x, b.y);
+    if (d <= bestD && (!best || d < bestD)) {
+      best = &b;
+      bestD = d;
+    }
+  }
+  return best;
+}
+
+Building* nearestOf(GameState& s, std::string_view type, double within) {
+  return const_cast<Building*>(nearestOf(static_cast<const GameState&>(s), type, within));
+}
+
+namespace {
+std::string_view modulePanel(const GameState& s, const Building& b) {
+  for (const Module* m : modules())
+    if (m->on.panel)
+      if (std::string_view p = m->on.panel(s, b); !p.empty()) return p;
+  return {};
+}
+}  // namespace
+
+std::string_view buildingPanel(const GameState& s, const Building& b) {
+  if (std::string_view p = modulePanel(s, b); !p.empty()) return p;
+  const BuildingRow* row = BUILDINGS().find(b.type);
+  return row && !row->panel.empty() ? row->panel : "station";
+}
+
+std::string_view managePanel(const GameState& s, const Building& b) {
+  if (std::string_view p = modulePanel(s, b); !p.empty()) return p;
+  const BuildingRow* row = BUILDINGS().find(b.type);
+  return row && !row->manage.empty() ? row->manage : "station";
 }
 
 bool finishGather(GameState& s) {
@@ -402,7 +415,7 @@ bool stepMovement(GameState& s, double dt, const Controls& in) {
   const double c = std::hypot(vx, vy);
   if (c > 0 && !s.action) {
     double speed = in.sprint ? kSprintSpeed : kWalkSpeed;
-    if (queries().hasLoadout && queries().hasLoadout(s, "lightpack")) speed *= 1.08;
+    speed *= speedFactor(s);
     if (p.hunger <= 0) speed *= 0.65;
     if (const ExpeditionState* e = expedition(s); e && e->slowed > 0) speed *= 0.6;
     double dx = vx / std::max(1.0, c) * speed * dt;

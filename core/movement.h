@@ -42,6 +42,16 @@ Thing nearestInteractable(GameState& state);
 Building* nearby(GameState& state, std::string_view type = {}, double radius = 155);
 const Building* nearby(const GameState& state, std::string_view type = {}, double radius = 155);
 
+// The nearest building of the type within the distance (inclusive), the
+// earliest of equals; burnt-out campfires count.
+Building* nearestOf(GameState& state, std::string_view type, double within = 1e18);
+const Building* nearestOf(const GameState& state, std::string_view type, double within = 1e18);
+
+// The panel touching a building opens: a module's answer, its row's, else
+// "station". The camp list's manage button opens managePanel's.
+std::string_view buildingPanel(const GameState& state, const Building& building);
+std::string_view managePanel(const GameState& state, const Building& building);
+
 bool finishGather(GameState& state);
 bool gatherInstantly(GameState& state, MapNode& node);
 

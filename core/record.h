@@ -10,9 +10,11 @@
 #include "core/json.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -101,6 +103,15 @@ concept SelfWriting = requires(const T& t, T& m, JsonOut& o, const Json& j) {
   m.readFrom(j);
 };
 
+// Members written and read as members of the enclosing object (module
+// sections, members modules add to shared records); the reader hands them the
+// keys the enclosing struct already took.
+template <class T>
+concept Flattened = requires(const T& t, T& m, JsonOut& o, const Json& j, std::span<const std::string_view> k) {
+  t.writeMembers(o);
+  m.readMembers(j, k);
+};
+
 // ---- writing ------------------------------------------------------------
 
 template <class T>
@@ -114,6 +125,8 @@ struct FieldWriter {
       if (!v) return;
       out.key(k);
       writeJson(out, *v);
+    } else if constexpr (Flattened<T>) {
+      v.writeMembers(out);
     } else if constexpr (SelfWriting<T>) {
       if (v.empty()) return;
       out.key(k);
@@ -176,11 +189,18 @@ void readJson(const Json& j, T& v);
 
 struct FieldReader {
   const Json& obj;
+  // Keys read so far, for a flattened member (no record has more fields).
+  std::array<std::string_view, 64> taken{};
+  std::size_t count = 0;
   template <class T>
   void operator()(std::string_view k, T& v) {
-    auto it = obj.find(k);
-    if (it == obj.end()) return;
-    readJson(*it, v);
+    if constexpr (Flattened<T>) {
+      v.readMembers(obj, std::span<const std::string_view>(taken.data(), count));
+    } else {
+      if (count < taken.size()) taken[count++] = k;
+      auto it = obj.find(k);
+      if (it != obj.end()) readJson(*it, v);
+    }
   }
 };
 

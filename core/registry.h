@@ -1,21 +1,24 @@
-// The registry through which the core calls the feature modules.
-// A module is a plain record of its name (the save key of its section), its
-// table rows and its hooks, always in this order: initialise, validate, step,
-// actions. The core looks modules up by name in its fixed orders and skips a
-// name nobody registered, so a module that is not built yet is simply absent.
+// The registry through which the core meets the feature modules.
+// A module is a plain record: its name (the save key of its section), its
+// table rows, its save history, its four hooks (initialise, validate, step,
+// actions), the events it answers and the facts it gives. The core walks the
+// installed modules in the orders their Place gives and never names one; a
+// module that is not built is simply not installed.
 #pragma once
 
 #include "core/state.h"
 #include "core/tables.h"
 
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace qiongli {
 
 struct JourneyOptions {
-  std::string mode = "survival";      // "explore" or "survival"
+  std::string mode = "survival";        // "explore" or "survival"
   std::optional<std::string> campaign;  // "odyssey" or absent (classic)
   bool loading = false;  // completing a loaded save rather than making a new journey
 };
@@ -34,6 +37,87 @@ struct StepInput {
   bool attacked = false;  // the attack control was held this step
 };
 
+// How a module's section has changed across save versions.
+struct SaveRules {
+  int checkFrom = 0;              // its check runs for saves of this version and later
+  bool whenPresent = false;       // ...and only when the save holds the section
+  int requiredFrom = 0;           // from this version a save without the section is refused
+  const char* missing = nullptr;  // with this message
+  int droppedBelow = 0;           // below this version the saved section is dropped unread
+  bool storedMaps = false;        // its check also runs on every stored map
+};
+
+// A station panel button the module answers ("cook:" ends in a colon: every
+// action starting so). Without a handler the button is refused as unknown.
+struct StationRow {
+  std::string_view action;
+  ActionResult (*run)(GameState&, std::string_view action, Building&) = nullptr;
+  bool closes = false;  // success closes the panel
+};
+
+// What happens in the world that a module may answer, called in installation
+// order. Every slot may be empty.
+struct Events {
+  // A building was placed; one is about to go.
+  void (*built)(GameState&, Building&) = nullptr;
+  // Refusals of dismantling: work in progress (asked before the building must
+  // be empty), then the module's own conditions (after). Empty: allowed.
+  std::string (*busy)(const GameState&, const Building&) = nullptr;
+  std::string (*keep)(const GameState&, const Building&) = nullptr;
+  void (*dismantled)(GameState&, const Building&) = nullptr;
+  // An item recipe was made.
+  void (*crafted)(GameState&, const RecipeRow&) = nullptr;
+  // The item's own use (power cells, weapons, lures), asked before eating.
+  std::optional<ActionResult> (*use)(GameState&, const ItemRow&) = nullptr;
+  // Something edible was eaten.
+  void (*eaten)(GameState&, const ItemRow&) = nullptr;
+  // The player touched a node; a result takes the place of the node's own.
+  std::optional<ActionResult> (*touched)(GameState&, MapNode&) = nullptr;
+  // The panel a building opens when touched or managed; empty: its row's.
+  std::string_view (*panel)(const GameState&, const Building&) = nullptr;
+  // A gathering hit landed on a node; the node was used up.
+  void (*hit)(GameState&, const MapNode&) = nullptr;
+  void (*depleted)(GameState&, const MapNode&, const NodeRow&) = nullptr;
+  // Where a building may not stand; empty: allowed.
+  std::string (*placement)(const GameState&, std::string_view type, double x, double y) = nullptr;
+  // The attack control is held (inside the step, after gathering).
+  void (*attack)(GameState&) = nullptr;
+  // The night shadows' step, every step of the night.
+  void (*night)(GameState&, double dt) = nullptr;
+  // The player slept the night away at a campfire.
+  void (*slept)(GameState&) = nullptr;
+  // The journey is about to end in death.
+  void (*death)(GameState&) = nullptr;
+  // The shore-keeper brought the player back.
+  void (*rescued)(GameState&) = nullptr;
+  // A recovery from death this module offers, in recovery order.
+  std::optional<ActionResult> (*recover)(GameState&) = nullptr;
+  // The player arrived on another map.
+  void (*travelled)(GameState&) = nullptr;
+  // The death mode was chosen ("explore" or "survival").
+  void (*modeChosen)(GameState&, std::string_view mode) = nullptr;
+  // Runs the step instead of the world (a village visit); true when it did.
+  bool (*replaceStep)(GameState&, const StepInput&) = nullptr;
+};
+
+// Facts the core and the interface ask of a module's section. The accessors
+// in core/queries.h hold each default, for when no module answers.
+struct Answers {
+  std::string_view (*campaign)(const GameState&) = nullptr;
+  std::string_view (*focus)(const GameState&) = nullptr;
+  std::string_view (*mode)(const GameState&) = nullptr;
+  double (*satiety)(const GameState&) = nullptr;
+  bool (*inVillage)(const GameState&) = nullptr;
+  bool (*rescueLeft)(const GameState&) = nullptr;
+  bool (*creative)(const GameState&) = nullptr;
+  bool (*contractDone)(const GameState&) = nullptr;
+  double (*storageReach)(const GameState&, const Building&) = nullptr;
+  bool (*walkable)(const GameState&, double x, double y) = nullptr;
+  double (*speed)(const GameState&) = nullptr;
+  bool (*danger)(const GameState&, double radius) = nullptr;
+  std::string_view (*openingPanel)(const GameState&) = nullptr;
+};
+
 struct Module {
   std::string_view name;
   std::span<const ItemRow> items;
@@ -41,6 +125,7 @@ struct Module {
   std::span<const RecipeRow> recipes;
   std::span<const BuildingRow> buildings;
   std::span<const TechRow> techs;
+  SaveRules save;
 
   // Creates the section when absent and adds fixed map objects whose id is
   // missing, so running it again is harmless.
@@ -50,69 +135,46 @@ struct Module {
   // Turns the section's saved JSON into the module's own struct.
   void (*load)(Section&, const Json&) = nullptr;
   void (*step)(GameState&, const StepInput&) = nullptr;
-  // Called right after the homestead initialiser of a new journey.
-  void (*setMode)(GameState&, std::string_view mode) = nullptr;
-  // A recovery from death this module offers; nothing when it does not apply.
-  std::optional<ActionResult> (*recover)(GameState&) = nullptr;
+
+  std::span<const StationRow> stations;
+  Events on;
+  Answers answers;
 };
 
-// Facts and small services the core needs from sections it does not own.
-// A module fills its slots when it registers; an empty slot reads as the
-// module being absent, and the core takes the default written beside it.
-struct SectionQueries {
-  // odyssey: "odyssey" or "classic" (absent: "classic")
-  std::string_view (*campaign)(const GameState&) = nullptr;
-  // odyssey: "craft", "care" or empty (absent: empty)
-  std::string_view (*focus)(const GameState&) = nullptr;
-  // homestead: "explore" or "survival" (absent: "survival")
-  std::string_view (*mode)(const GameState&) = nullptr;
-  // homestead: seconds of trail-meal satiety left (absent: 0)
-  double (*satiety)(const GameState&) = nullptr;
-  // homestead: drops its own channel (absent: nothing to drop)
-  void (*clearHomesteadChannel)(GameState&) = nullptr;
-  // settlements: the beginner rescue was used (absent: used, so never offered)
-  bool (*mercyUsed)(const GameState&) = nullptr;
-  void (*useMercy)(GameState&) = nullptr;
-  // settlements: notes why the journey ended, before status becomes "dead"
-  void (*recordDeath)(GameState&) = nullptr;
-  // symbiosis: inside a companion rift realm, whether a point lies on its paths
-  // (absent: every point does)
-  bool (*onRiftPath)(const GameState&, double x, double y) = nullptr;
-  // symbiosis: the carried loadout holds this module item (absent: no)
-  bool (*hasLoadout)(const GameState&, std::string_view item) = nullptr;
-  // rural: the player is walking inside a village (absent: never)
-  bool (*inVillage)(const GameState&) = nullptr;
-  // settlements: the tier a village node asks before it opens (absent: 1)
-  int (*villageTier)(const GameState&, const MapNode&) = nullptr;
-  // homestead: picks up a lost pack (absent: refused)
-  std::optional<ActionResult> (*pickUpLostPack)(GameState&, MapNode&) = nullptr;
-  // camp memory: remembers a node that was hit
-  void (*rememberNode)(GameState&, const MapNode&) = nullptr;
-  // odyssey: a node was depleted (land health, pick-up sparkles)
-  void (*nodeDepleted)(GameState&, const MapNode&, const NodeRow&) = nullptr;
-  // combat: a held attack, and the night shadows' step (absent: none)
-  void (*heldAttack)(GameState&) = nullptr;
-  void (*nightShadows)(GameState&, double dt) = nullptr;
-  // combat: whether a living creature or night shadow is within the radius
-  bool (*threatWithin)(const GameState&, double radius) = nullptr;
-  // combat: drops every creature's pending warning
-  void (*clearWarnings)(GameState&) = nullptr;
+// Where an installed module stands in the game's fixed orders: 1 first, 0
+// takes no part. The installation order itself is the save order and the
+// order of the initialisers in a new journey.
+struct Place {
+  int step = 0;                                      // inside the simulation step
+  int items = 0, nodes = 0, recipes = 0, techs = 0;  // merging rows (recipes with building rows)
+  int check = 0;                                     // checks while a save loads
+  int complete = 0;                                  // initialisers completing a loaded save
+  int recover = 0;                                   // recoveries after the shore-keeper's
 };
-SectionQueries& queries();
 
-void registerModule(const Module& module);
-const Module* findModule(std::string_view name);
+enum class Order { install, step, items, nodes, recipes, techs, check, complete, recover };
+
+// Every module unit ends with the one line that offers it to the game:
+//   const bool kDeclared = declareModule(frontierModule());
+// The installation list (game/install.cpp) then places it by name.
+bool declareModule(const Module& module);
+// Null for a name no unit of this program declared.
+const Module* declaredModule(std::string_view name);
+std::vector<std::string_view> declaredModules();
+
+// Adds a module at the end of the installation, or puts it in the place of
+// the one of the same name.
+void installModule(const Module& module, const Place& place);
+void uninstallModule(std::string_view name);
 void clearModules();
+const Module* findModule(std::string_view name);
+// The modules taking part in an order, in it.
+const std::vector<const Module*>& modules(Order order = Order::install);
 
-// Fixed orders.
-inline constexpr std::string_view kInitialiseOrder[] = {
-    "expansion", "wilderness", "living", "expedition", "homestead", "frontier",
-    "odyssey", "symbiosis", "settlements", "robotics", "rural", "campLiving"};
-// The module steps inside the simulation step.
-inline constexpr std::string_view kStepOrder[] = {
-    "expansion", "wilderness", "living", "expedition", "homestead", "frontier",
-    "odyssey", "symbiosis", "settlements", "robotics", "rural"};
-// Recoveries after the shore-keeper's rescue.
-inline constexpr std::string_view kRecoverOrder[] = {"symbiosis", "homestead"};
+// Typed loading for the load hook: .load = loadSection<FrontierState>.
+template <class T>
+void loadSection(Section& section, const Json& j) {
+  readJson(j, section.emplace<T>());
+}
 
 }  // namespace qiongli

@@ -1,6 +1,7 @@
-// The sections of the journey that the core's own modules keep: the body
-// (living), the wilderness layer and the expedition record. Feature modules in
-// life/ and realms/ declare theirs in their own units.
+// The sections of the journey that the core's own modules keep and the core's
+// rules read: the body (living), the wilderness layer and the expedition
+// record of maps and combat. Feature modules in life/ and realms/ declare
+// theirs in their own units, and nothing outside them reads those.
 #pragma once
 
 #include "core/state.h"
@@ -54,8 +55,39 @@ struct WildernessState {
   }
 };
 
-// The maps beyond the home island and the combat record. Stored worlds and
-// creatures keep their saved form until the realm and creature rules land.
+// A creature's telegraphed attack: where it aims and how long until it lands.
+struct CreatureWarning {
+  std::string kind;
+  double damage = 0, ox = 0, oy = 0, x = 0, y = 0, radius = 0, innerRadius = 0, left = 0, total = 0;
+  friend bool operator==(const CreatureWarning&, const CreatureWarning&) = default;
+  template <class S, class V> static void fields(S& s, V& v) {
+    v("kind", s.kind); v("damage", s.damage); v("ox", s.ox); v("oy", s.oy); v("x", s.x); v("y", s.y);
+    v("radius", s.radius); v("innerRadius", s.innerRadius); v("left", s.left); v("total", s.total);
+  }
+};
+
+// A creature of the current map.
+struct Creature {
+  std::string id, kind;
+  double x = 0, y = 0, homeX = 0, homeY = 0;
+  double hp = 0;  // below 0 once defeated
+  double cooldown = 0, slow = 0, stun = 0;
+  double respawnAt = 0;                  // 0 = never
+  Nullable<CreatureWarning> warning;     // transient
+  double alert = 0;                      // transient
+  std::optional<bool> pacified;          // a warden repaired in peace
+  Extras extra;
+  friend bool operator==(const Creature&, const Creature&) = default;
+  template <class S, class V> static void fields(S& s, V& v) {
+    v("id", s.id); v("kind", s.kind); v("x", s.x); v("y", s.y); v("homeX", s.homeX); v("homeY", s.homeY);
+    v("hp", s.hp); v("cooldown", s.cooldown); v("slow", s.slow); v("stun", s.stun);
+    v("respawnAt", s.respawnAt); v("warning", s.warning); v("alert", s.alert); v("pacified", s.pacified);
+    v("", s.extra);
+  }
+};
+
+// The maps beyond the home island and the combat record. Stored worlds keep
+// their saved form until realm travel lands.
 struct ExpeditionState {
   std::string current = "home";
   Json worlds = Json::object();
@@ -68,7 +100,7 @@ struct ExpeditionState {
   double dodgeCooldown = 0;
   double invulnerable = 0;
   double slowed = 0;
-  Json creatures = Json::array();
+  std::vector<Creature> creatures;
   friend bool operator==(const ExpeditionState&, const ExpeditionState&) = default;
   template <class S, class V> static void fields(S& s, V& v) {
     v("current", s.current); v("worlds", s.worlds); v("visited", s.visited);
@@ -78,18 +110,16 @@ struct ExpeditionState {
   }
 };
 
-// Typed access; null when the section is absent.
-inline LivingState* living(GameState& s) { return s.living.get<LivingState>(); }
-inline const LivingState* living(const GameState& s) { return s.living.get<LivingState>(); }
-inline WildernessState* wilderness(GameState& s) { return s.wilderness.get<WildernessState>(); }
-inline const WildernessState* wilderness(const GameState& s) { return s.wilderness.get<WildernessState>(); }
-inline ExpeditionState* expedition(GameState& s) { return s.expedition.get<ExpeditionState>(); }
-inline const ExpeditionState* expedition(const GameState& s) { return s.expedition.get<ExpeditionState>(); }
+inline constexpr SectionKey<LivingState> kLiving{"living"};
+inline constexpr SectionKey<WildernessState> kWilderness{"wilderness"};
+inline constexpr SectionKey<ExpeditionState> kExpedition{"expedition"};
 
-// Reads a section's saved JSON into its struct (the modules' load hook).
-template <class T>
-void loadSection(Section& section, const Json& j) {
-  readJson(j, section.emplace<T>());
-}
+// Typed access; null when the section is absent.
+inline LivingState* living(GameState& s) { return kLiving.in(s); }
+inline const LivingState* living(const GameState& s) { return kLiving.in(s); }
+inline WildernessState* wilderness(GameState& s) { return kWilderness.in(s); }
+inline const WildernessState* wilderness(const GameState& s) { return kWilderness.in(s); }
+inline ExpeditionState* expedition(GameState& s) { return kExpedition.in(s); }
+inline const ExpeditionState* expedition(const GameState& s) { return kExpedition.in(s); }
 
 }  // namespace qiongli

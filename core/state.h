@@ -47,12 +47,13 @@ struct MapNode {
   std::optional<double> hitAt;
   std::optional<std::string> destination;  // wormholes
   std::optional<std::string> trialId;      // trial sites
+  Extras extra;                            // members modules add to their own node types
   friend bool operator==(const MapNode&, const MapNode&) = default;
   template <class S, class V> static void fields(S& s, V& v) {
     v("id", s.id); v("type", s.type); v("x", s.x); v("y", s.y); v("hp", s.hp);
     v("available", s.available); v("respawnAt", s.respawnAt); v("sapling", s.sapling);
     v("felledAt", s.felledAt); v("hitAt", s.hitAt); v("destination", s.destination);
-    v("trialId", s.trialId);
+    v("trialId", s.trialId); v("", s.extra);
   }
 };
 
@@ -67,12 +68,13 @@ struct Building {
   double productionAt = 0;
   std::optional<double> workingUntil;
   std::optional<ItemBag> inventory;
+  Extras extra;  // members modules add (a pot's kitchen, a trap's baitAt, a pen)
   friend bool operator==(const Building&, const Building&) = default;
   template <class S, class V> static void fields(S& s, V& v) {
     v("builtAt", s.builtAt); v("id", s.id); v("type", s.type); v("x", s.x); v("y", s.y);
     v("fuel", s.fuel); v("readyAt", s.readyAt); v("stored", s.stored);
     v("productionAt", s.productionAt); v("workingUntil", s.workingUntil);
-    v("inventory", s.inventory);
+    v("inventory", s.inventory); v("", s.extra);
   }
 };
 
@@ -223,9 +225,8 @@ struct GameState {
   std::optional<Motion> motion;         // transient
   std::optional<double> swingUntil;
 
-  // Feature module sections, in the order their initialisers run.
-  Section expansion, wilderness, living, expedition, homestead, frontier, odyssey, symbiosis,
-      settlements, robotics, rural, campLiving;
+  // The feature modules' sections by save key, in save order.
+  Sections sections;
 
   friend bool operator==(const GameState&, const GameState&) = default;
 
@@ -244,16 +245,24 @@ struct GameState {
     v("messageSeq", s.messageSeq); v("message", s.message); v("fx", s.fx);
     v("chapterCompleted", s.chapterCompleted); v("channel", s.channel);
     v("request", s.request); v("motion", s.motion); v("swingUntil", s.swingUntil);
-    forEachSection(s, [&](std::string_view name, auto& section) { v(name, section); });
+    v("", s.sections);
   }
+};
 
-  // The module sections with their save names, in initialiser order.
-  template <class S, class F> static void forEachSection(S& s, F&& f) {
-    f("expansion", s.expansion); f("wilderness", s.wilderness); f("living", s.living);
-    f("expedition", s.expedition); f("homestead", s.homestead); f("frontier", s.frontier);
-    f("odyssey", s.odyssey); f("symbiosis", s.symbiosis); f("settlements", s.settlements);
-    f("robotics", s.robotics); f("rural", s.rural); f("campLiving", s.campLiving);
+// A module's handle on its own section: its save key and its struct.
+//   constexpr SectionKey<FrontierState> kFrontier{"frontier"};
+//   if (FrontierState* f = kFrontier.in(s)) ...
+template <class T>
+struct SectionKey {
+  std::string_view name;
+  T* in(GameState& s) const { return s.sections.get<T>(name); }
+  const T* in(const GameState& s) const { return s.sections.get<T>(name); }
+  bool absent(const GameState& s) const {
+    const Section* box = s.sections.find(name);
+    return !box || box->empty();
   }
+  // A fresh section in place of whatever the journey held.
+  T& make(GameState& s) const { return s.sections.at(name).template emplace<T>(); }
 };
 
 }  // namespace qiongli

@@ -1,9 +1,11 @@
 #include "core/survival.h"
 
 #include "core/movement.h"
+#include "core/queries.h"
 #include "core/registry.h"
 #include "core/sections.h"
 #include "core/tables.h"
+#include "core/text.h"
 #include "core/world.h"
 
 #include <algorithm>
@@ -39,14 +41,6 @@ bool within(const GameState& s, std::string_view type, double x, double y, doubl
     if (distance(x, y, b.x, b.y) <= radius) return true;
   }
   return false;
-}
-
-std::string roundText(double v) { return std::to_string(static_cast<long long>(std::lround(v))); }
-
-std::string oneDecimal(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.1f", v);
-  return buf;
 }
 
 }  // namespace
@@ -138,7 +132,7 @@ FireForecast fireSeconds(const GameState& state, const Building& campfire, bool 
 std::optional<HungerForecast> hungerForecast(const GameState& state) {
   if (state.level >= 9) return std::nullopt;
   double rate = 0.12;
-  if (queries().satiety && queries().satiety(state) > 0) rate *= 0.6;
+  if (satiety(state) > 0) rate *= 0.6;
   if (state.level >= 7) rate *= 0.5;
   if (const LivingState* body = living(state);
       body && state.level < 8 && (body->temperature < 6 || body->temperature > 33))
@@ -222,7 +216,7 @@ std::vector<SurvivalWarning> survivalWarnings(const GameState& state) {
       w.severity = 1;
       w.title = "体温偏低";
     }
-    w.detail = "体感 " + roundText(bodyT) + "℃，当前环境趋向 " + roundText(felt) + "℃。";
+    w.detail = "体感 " + intText(bodyT) + "℃，当前环境趋向 " + intText(felt) + "℃。";
     if (bodyT > 6 && felt < 6)
       w.detail += "维持当前条件，约 " + std::to_string(static_cast<long long>(std::ceil((bodyT - 6) / 0.3))) +
                   " 秒后接近受寒线。";
@@ -243,7 +237,7 @@ std::vector<SurvivalWarning> survivalWarnings(const GameState& state) {
       w.severity = 1;
       w.title = "体感偏热";
     }
-    w.detail = "体感 " + roundText(bodyT) + "℃，当前环境趋向 " + roundText(felt) +
+    w.detail = "体感 " + intText(bodyT) + "℃，当前环境趋向 " + intText(felt) +
                "℃。进入庇护所或准备鱼汤，避免长时间暴露。";
     w.placeId = placeOf({"shelter"});
     out.push_back(std::move(w));
@@ -333,7 +327,7 @@ ActionResult sleepAt(GameState& state, Building& campfire) {
   bool shadowNear = std::any_of(state.enemies.begin(), state.enemies.end(), [&](const Enemy& e) {
     return distance(e.x, e.y, state.player.x, state.player.y) <= 280;
   });
-  if (shadowNear || (queries().threatWithin && queries().threatWithin(state, 280)))
+  if (shadowNear || danger(state, 280))
     return fail(state, "附近有夜影，暂时无法安睡");
   campfire.fuel -= 65;
   Player& p = state.player;
@@ -343,7 +337,8 @@ ActionResult sleepAt(GameState& state, Building& campfire) {
   state.time = (std::floor(state.time / 300) + 1) * 300 + 8;
   state.stats.nights += 1;
   state.enemies.clear();
-  if (queries().clearWarnings) queries().clearWarnings(state);
+  for (const Module* m : modules())
+    if (m->on.slept) m->on.slept(state);
   state.darkTime = 0;
   state.action.reset();
   state.target.reset();
@@ -354,38 +349,35 @@ ActionResult sleepAt(GameState& state, Building& campfire) {
 }
 
 bool shoreRescueAvailable(const GameState& state) {
-  const bool mercyFree = queries().mercyUsed && !queries().mercyUsed(state);
-  const bool explore = queries().mode && queries().mode(state) == "explore";
-  return state.status == "dead" && explore && state.level == 1 && day(state) <= 3 && mercyFree && inHome(state);
+  return state.status == "dead" && mode(state) == "explore" && state.level == 1 && day(state) <= 3 &&
+         rescueLeft(state) && inHome(state);
 }
 
 ActionResult recover(GameState& state) {
   if (shoreRescueAvailable(state)) {
-    queries().useMercy(state);
     Player& p = state.player;
     p.x = world::spawn.x;
     p.y = world::spawn.y;
     p.hp = 80;
     p.hunger = 70;
     p.clarity = 80;
-    if (WildernessState* w = wilderness(state)) w->wetness = 0;
-    if (LivingState* body = living(state)) body->temperature = 25;
     state.darkTime = 0;
     state.enemies.clear();
     state.action.reset();
     state.target.reset();
     state.path.clear();
     state.channel.reset();
-    if (queries().clearHomesteadChannel) queries().clearHomesteadChannel(state);
     state.status = "playing";
-    if (ExpeditionState* e = expedition(state)) e->invulnerable = 6;
+    // The rescue is used, the body dried and warmed, the way home safe.
+    for (const Module* m : modules())
+      if (m->on.rescued) m->on.rescued(state);
     const std::string text = "守岸人把你带回岸边。新手救援已使用，本次不损失背包物资。";
     say(state, text);
     return {.ok = true, .reason = text, .teleported = true};
   }
-  for (std::string_view name : kRecoverOrder)
-    if (const Module* m = findModule(name); m && m->recover)
-      if (auto result = m->recover(state)) return *result;
+  for (const Module* m : modules(Order::recover))
+    if (m->on.recover)
+      if (auto result = m->on.recover(state)) return *result;
   return fail(state, state.status == "dead" ? "没有可用的救援" : "旅程仍在继续");
 }
 

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <initializer_list>
 #include <span>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -48,6 +49,9 @@ struct ItemRow {
   bool unique = false;
   double satiety = 0;  // homestead satiety set on eating; 0 = none
   bool warmth = false;  // eating moves the felt temperature halfway to 25
+  double drying = 0;    // eating lowers wetness by this much
+  std::string_view useNote;  // using it only says this (worn, not used)
+  Amounts<2> repair;    // restoring its durability at the table; empty: flint 1, twig 1
   constexpr bool edible() const { return food > 0 || health > 0; }
 };
 
@@ -62,6 +66,9 @@ struct NodeRow {
   double eco = 0;         // ecology change when depleted
   int level = 1;          // lowest tier that may gather it
   double insight = 0, resonance = 0;
+  bool solid = false;     // no building may stand within the clearing around it
+  std::string_view panel;  // touching it opens this panel instead of gathering
+  std::string_view note;   // touching it only says this (when no module takes it)
 };
 
 // A short fixed list of ids (a tech's prerequisites).
@@ -109,6 +116,13 @@ struct BuildingRow {
   std::string_view onePerMap;        // refusal for a second one on the same map
   std::string_view region;           // placement only in this region
   std::string_view regionText;
+  std::string_view homeText;         // refusal away from the home island; empty: anywhere
+  bool riftCamp = false;             // may stand in a temporary companion rift
+  bool bagOnLoad = false;            // a loaded save gives it an empty bag when it has none
+  std::string_view panel;            // touching it opens this panel; empty: the station panel
+  std::string_view manage;           // the camp list's manage button opens this; empty: the station panel
+  std::string_view note;             // touching it only says this
+  bool grid = false;                 // in the odyssey campaign it runs on the power grid, not by itself
 };
 
 // A tech of the research tree, paid from the player's own stock.
@@ -172,6 +186,8 @@ const RecipeRow* recipeForBuilding(std::string_view type);
 
 // Display name of a resource: an item's name, or 洞见 / 共鸣 for the currencies.
 std::string_view resourceName(std::string_view id);
+// Display name of a building type, or the type itself when unlisted.
+std::string buildingName(std::string_view type);
 
 // Merges the core rows and the rows of every registered module, once.
 void installTables();
@@ -179,7 +195,6 @@ void installTables();
 // The core's own rows.
 std::span<const ItemRow> coreItems();
 std::span<const NodeRow> coreNodes();
-std::span<const NodeRow> markerNodes();
 std::span<const RecipeRow> coreRecipes();
 std::span<const BuildingRow> coreBuildings();
 std::span<const TechRow> coreTechs();

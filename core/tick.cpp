@@ -1,7 +1,8 @@
 #include "core/tick.h"
 
 #include "core/movement.h"
-#include "core/sections.h"
+#include "core/queries.h"
+#include "core/registry.h"
 #include "core/survival.h"
 #include "core/tables.h"
 #include "core/world.h"
@@ -22,7 +23,7 @@ bool burningWithin(const GameState& s, double radius) {
 
 void stepHunger(GameState& s, double dt, bool sprinting) {
   double rate = sprinting ? 0.12 : 0.065;
-  if (queries().satiety && queries().satiety(s) > 0) rate *= 0.6;
+  if (satiety(s) > 0) rate *= 0.6;
   if (s.level >= 7) rate *= 0.5;
   if (s.level >= 9) rate = 0;
   s.player.hunger = std::clamp(s.player.hunger - dt * rate, 0.0, 100.0);
@@ -44,12 +45,12 @@ void stepTorch(GameState& s, double dt, bool raining) {
 }
 
 void stepBuildings(GameState& s, double dt, std::string_view phaseNow, bool raining) {
-  const bool classic = !queries().campaign || queries().campaign(s) == "classic";
+  const bool onGrid = campaign(s) == "odyssey";
   for (Building& b : s.buildings) {
     if (b.type == "campfire") {
       double rate = (phaseNow == "day" ? 0.28 : 1) * (raining ? 1.35 : 1);
       b.fuel = std::max(0.0, b.fuel - dt * rate);
-    } else if (b.type == "drill" && classic) {
+    } else if (b.type == "drill" && !(onGrid && BUILDINGS().find(b.type)->grid)) {
       double elapsed = s.time - b.productionAt;
       if (elapsed >= 15) {
         b.stored = std::min(30.0, b.stored + std::floor(elapsed / 15));
@@ -94,8 +95,10 @@ void discoverPlace(GameState& s) {
 
 void tick(GameState& s, double dt, const Controls& controls) {
   if (s.status != "playing" || !std::isfinite(dt) || dt <= 0) return;
-  if (queries().inVillage && queries().inVillage(s)) return;
   dt = std::min(dt, kMaxStep);
+  // A module may run the step in place of the world (a village visit).
+  for (const Module* m : modules())
+    if (m->on.replaceStep && m->on.replaceStep(s, StepInput{dt, controls})) return;
 
   // 2. The clock.
   const std::int64_t dayBefore = day(s);
@@ -108,15 +111,17 @@ void tick(GameState& s, double dt, const Controls& controls) {
   // 3-5. Movement, gathering and a held attack.
   const bool moved = stepMovement(s, dt, controls);
   stepGathering(s, dt);
-  if (controls.attack && queries().heldAttack) queries().heldAttack(s);
+  if (controls.attack)
+    for (const Module* m : modules())
+      if (m->on.attack) m->on.attack(s);
 
   // 6. Hunger.
   stepHunger(s, dt, moved && controls.sprint);
 
   // 7. The modules, in their fixed order.
   const StepInput input{dt, controls, moved, controls.attack};
-  for (std::string_view name : kStepOrder)
-    if (const Module* m = findModule(name); m && m->step) m->step(s, input);
+  for (const Module* m : modules(Order::step))
+    if (m->step) m->step(s, input);
 
   Player& p = s.player;
   const double maxHp = maxHealth(s);
@@ -148,7 +153,8 @@ void tick(GameState& s, double dt, const Controls& controls) {
 
   // 15. Night shadows.
   if (phaseNow == "night") {
-    if (queries().nightShadows) queries().nightShadows(s, dt);
+    for (const Module* m : modules())
+      if (m->on.night) m->on.night(s, dt);
   } else {
     s.enemies.clear();
     s.enemyClock = 0;
@@ -171,7 +177,8 @@ void tick(GameState& s, double dt, const Controls& controls) {
 
   // 21. Death.
   if (p.hp <= 0) {
-    if (queries().recordDeath) queries().recordDeath(s);
+    for (const Module* m : modules())
+      if (m->on.death) m->on.death(s);
     p.hp = 0;
     s.status = "dead";
     s.action.reset();

@@ -1,6 +1,11 @@
 #include "core/validate.h"
 
+#include "core/registry.h"
+#include "core/tables.h"
+#include "core/world.h"
+
 #include <cmath>
+#include <set>
 
 namespace qiongli {
 
@@ -36,6 +41,66 @@ const Json* member(const Json& object, std::string_view key) {
 bool memberInRange(const Json& object, std::string_view key, double low, double high) {
   const Json* v = member(object, key);
   return v && inRange(*v, low, high);
+}
+
+bool isList(const Json& j, std::size_t max) { return j.is_array() && j.size() <= max; }
+
+bool textListOk(const Json* list) {
+  if (!list || !isList(*list, 3000)) return false;
+  for (const Json& t : *list)
+    if (!shortText(t, 80)) return false;
+  return true;
+}
+
+// Nodes, buildings and their ids.
+const char* mapProblem(const Json& r) {
+  const Json* nodes = member(r, "nodes");
+  if (!nodes || !isList(*nodes, 1500)) return "资源地图数据无效";
+  for (const Json& n : *nodes) {
+    if (!n.is_object()) return "资源地图数据无效";
+    const Json* type = member(n, "type");
+    const Json* id = member(n, "id");
+    const Json* available = member(n, "available");
+    if (!type || !type->is_string() || !NODES().contains(type->get<std::string>()) || !id || !id->is_string() ||
+        !memberInRange(n, "x", 0, world::width) || !memberInRange(n, "y", 0, world::height) ||
+        !memberInRange(n, "hp", 0, 10) || !memberInRange(n, "respawnAt") || !available || !available->is_boolean())
+      return "资源地图数据无效";
+  }
+  const Json* buildings = member(r, "buildings");
+  if (!buildings || !isList(*buildings, 300)) return "营地数据无效";
+  for (const Json& b : *buildings) {
+    if (!b.is_object()) return "营地数据无效";
+    const Json* type = member(b, "type");
+    const Json* id = member(b, "id");
+    if (!type || !type->is_string() || !BUILDINGS().contains(type->get<std::string>()) || !id ||
+        !id->is_string() || !memberInRange(b, "x", 0, world::width) || !memberInRange(b, "y", 0, world::height) ||
+        !memberInRange(b, "fuel", 0, 300) || !memberInRange(b, "readyAt") || !memberInRange(b, "productionAt") ||
+        !memberInRange(b, "stored", 0, 30))
+      return "营地数据无效";
+  }
+  std::set<std::string> nodeIds, buildingIds;
+  for (const Json& n : *nodes)
+    if (!nodeIds.insert(n["id"].get<std::string>()).second) return "地图对象编号重复";
+  for (const Json& b : *buildings)
+    if (!buildingIds.insert(b["id"].get<std::string>()).second) return "地图对象编号重复";
+  return nullptr;
+}
+
+// Each stored map is checked as the record with the map's own members laid
+// over it: the map check, the checks of the modules that keep map data, and
+// its fog list.
+const char* storedMapsProblem(const Json& r, const Json& worlds, int version) {
+  for (auto it = worlds.begin(); it != worlds.end(); ++it) {
+    if (!it.value().is_object()) return "区域存档无效";
+    Json overlay = r;
+    for (auto m = it.value().begin(); m != it.value().end(); ++m) overlay[m.key()] = m.value();
+    if (const char* p = mapProblem(overlay)) return p;
+    for (const Module* m : modules(Order::check))
+      if (m->save.storedMaps && m->validate && version >= m->save.checkFrom)
+        if (const char* p = m->validate(overlay, version)) return p;
+    if (!textListOk(member(it.value(), "explored"))) return "区域迷雾数据无效";
+  }
+  return nullptr;
 }
 
 }  // namespace qiongli

@@ -19,5 +19,14 @@ std::size_t utf16Length(std::string_view text);
 // The member, or null when the object lacks it (or is no object).
 const Json* member(const Json& object, std::string_view key);
 bool memberInRange(const Json& object, std::string_view key, double low = 0, double high = 1e9);
+// A list of at most max entries.
+bool isList(const Json& value, std::size_t max);
+// A list of at most 3000 texts of at most 80 units each (discoveries, fog).
+bool textListOk(const Json* list);
+
+// The map check of a record's nodes and buildings; the refusal or null.
+const char* mapProblem(const Json& record);
+// The checks of every stored map in `worlds` (an object of realm to map).
+const char* storedMapsProblem(const Json& record, const Json& worlds, int version);
 
 }  // namespace qiongli

@@ -1,5 +1,6 @@
 #include "core/world.h"
 
+#include "core/queries.h"
 #include "core/registry.h"
 #include "core/sections.h"
 
@@ -9,7 +10,7 @@
 namespace qiongli {
 
 namespace {
-// id        name          subtitle                        tier colour     °C   tip
+// id        name          subtitle                        tier colour     °C   tip; companion rifts last
 constexpr RealmRow kRealms[] = {
     {"home",    "苔湾原岛", "把荒野变成家",                 1, "#9ead81",   0, "穹砾主线与六处遗迹仍在原岛。东边的虫洞通往新的荒野。"},
     {"verdant", "苔痕林海", "树冠之下，万物有声",           1, "#70a98b",  -2, "林猪会冲撞，织网蛛会远程吐丝。用弓保持距离，收集兽牙与蛛丝。"},
@@ -17,8 +18,8 @@ constexpr RealmRow kRealms[] = {
     {"frost",   "霜月冻土", "雪地里的每一步都有回声",       3, "#9ac6d9", -14, "霜狼扑击前会蓄势，冰壳蟹披着厚甲。备好披肩、火炬与鱼汤再出发。"},
     {"mirror",  "镜沙遗境", "让光找到它的归路",             4, "#cbb887",   8, "镜面会反射光束。解开棱镜光路，取得镜砂，修复守卫或迎接它的挑战。"},
     {"orbit",   "星环残骸", "星空也需要一处归途",           6, "#8c91b8",  -6, "记录信号序列，接续失联的星环。能量武器需要晶能，记得携带晶能电池。"},
-    {"tide",    "潮汐群岛", "潮水改变捷径，高地保留归路",   3, "#8cd6c8",   1, "修复三个潮标与潮汐守卫。涨潮时走北侧高架栈道，入口随时可撤退。"},
-    {"fungus",  "地心菌窟", "光、气流与孢子之间的选择",     4, "#c0aad8",  -5, "通风轴控制孢子。观察编号连接风路，沿发光路标寻找三处观测点。"},
+    {"tide",    "潮汐群岛", "潮水改变捷径，高地保留归路",   3, "#8cd6c8",   1, "修复三个潮标与潮汐守卫。涨潮时走北侧高架栈道，入口随时可撤退。", true},
+    {"fungus",  "地心菌窟", "光、气流与孢子之间的选择",     4, "#c0aad8",  -5, "通风轴控制孢子。观察编号连接风路，沿发光路标寻找三处观测点。", true},
 };
 }  // namespace
 
@@ -58,7 +59,7 @@ const Region& regionAt(double x, double y) {
 
 bool walkable(const GameState& state, double x, double y) {
   if (!isLand(x, y)) return false;
-  if (queries().onRiftPath && !queries().onRiftPath(state, x, y)) return false;
+  if (!moduleWalkable(state, x, y)) return false;
   // The highland barrier opens at tier 2, and only exists on the home island.
   if (inHome(state) && state.level < 2 && regionAt(x, y).id == "highland") return false;
   return true;

@@ -34,6 +34,7 @@ struct RealmRow {
   std::string_view color;
   double temperature;       // added to the season's temperature
   std::string_view tip;
+  bool companion = false;   // a temporary rift of the companion expeditions
 };
 std::span<const RealmRow> realms();
 const RealmRow* findRealm(std::string_view id);

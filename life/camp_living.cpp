@@ -1,6 +1,6 @@
 // Camp memory and the joint task of the two villages. For now its table rows.
 
-#include "life/modules.h"
+#include "core/registry.h"
 
 namespace qiongli {
 namespace {
@@ -9,8 +9,10 @@ constexpr ItemRow kItems[] = {
     {.id = "jointcrate", .name = "两地协作物资箱", .icon = "chest", .unique = true},
 };
 
+Module campLivingModule() { return {.name = "campLiving", .items = kItems}; }
+
 }  // namespace
 
-void registerCampLiving() { registerModule({.name = "campLiving", .items = kItems}); }
+[[maybe_unused]] const bool kDeclared = declareModule(campLivingModule());
 
 }  // namespace qiongli

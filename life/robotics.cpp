@@ -1,6 +1,6 @@
 // Camp robots and building auras. For now its table rows.
 
-#include "life/modules.h"
+#include "core/registry.h"
 
 namespace qiongli {
 namespace {
@@ -11,20 +11,19 @@ constexpr RecipeRow kRecipes[] = {
 
 // The dock's hold counts as crafting stock nearby, but only robots fill it.
 constexpr BuildingRow kBuildings[] = {
-    {.id = "robotdock", .inventory = true, .storage = true, .transfer = Transfer::takeOnly, .onePerMap = "每张地图只需一座机器人工作站"},
+    {.id = "robotdock", .inventory = true, .storage = true, .transfer = Transfer::takeOnly, .onePerMap = "每张地图只需一座机器人工作站", .bagOnLoad = true},
 };
 
 constexpr TechRow kTechs[] = {
     {.id = "robotics", .name = "营地机械助手", .branch = "matter", .level = 2, .prereq = {"drilling", "observe"}, .cost = {{"insight", 5}, {"ingot", 2}, {"flower", 2}}, .text = "建造机器人工作站，组装独立拾荒机。按已探索区域作业，真实卸货与充能；遇险返程。"},
 };
 
+Module roboticsModule() {
+  return {.name = "robotics", .recipes = kRecipes, .buildings = kBuildings, .techs = kTechs};
+}
+
 }  // namespace
 
-void registerRobotics() {
-  registerModule({.name = "robotics",
-                  .recipes = kRecipes,
-                  .buildings = kBuildings,
-                  .techs = kTechs});
-}
+[[maybe_unused]] const bool kDeclared = declareModule(roboticsModule());
 
 }  // namespace qiongli

@@ -1,6 +1,6 @@
 // Rural life: seasonal animals, pens and village visits. For now its table rows.
 
-#include "life/modules.h"
+#include "core/registry.h"
 
 namespace qiongli {
 namespace {
@@ -22,22 +22,25 @@ constexpr RecipeRow kRecipes[] = {
 
 // Pens also get their pen record from this module when built.
 constexpr BuildingRow kBuildings[] = {
-    {.id = "chickencoop", .inventory = true},
-    {.id = "rabbitpen",   .inventory = true},
+    {.id = "chickencoop", .inventory = true, .homeText = "鸡舍和兔苑请建在原岛营地"},
+    {.id = "rabbitpen",   .inventory = true, .homeText = "鸡舍和兔苑请建在原岛营地"},
+};
+
+// Animals the player meets in the wild.
+constexpr NodeRow kNodes[] = {
+    {.id = "animal", .name = "荒野动物", .panel = "animal"},
 };
 
 constexpr TechRow kTechs[] = {
     {.id = "animalcare", .name = "温和驯养", .branch = "mind", .prereq = {"observe"}, .cost = {{"insight", 5}, {"seed", 3}, {"grass", 4}}, .text = "学习观察、引诱与照料，解锁鸡舍和兔苑；缺粮只暂停产出，动物不会离线死亡。"},
 };
 
+Module ruralModule() {
+  return {.name = "rural", .items = kItems, .nodes = kNodes, .recipes = kRecipes, .buildings = kBuildings, .techs = kTechs};
+}
+
 }  // namespace
 
-void registerRural() {
-  registerModule({.name = "rural",
-                  .items = kItems,
-                  .recipes = kRecipes,
-                  .buildings = kBuildings,
-                  .techs = kTechs});
-}
+[[maybe_unused]] const bool kDeclared = declareModule(ruralModule());
 
 }  // namespace qiongli

@@ -2,8 +2,7 @@
 // For now the first members of its section: the prologue progress and the
 // one-time beginner rescue flag the core reads.
 
-#include "core/sections.h"
-#include "life/modules.h"
+#include "core/registry.h"
 
 namespace qiongli {
 namespace {
@@ -34,9 +33,16 @@ struct SettlementsState {
   }
 };
 
+constexpr SectionKey<SettlementsState> kSettlements{"settlements"};
+
+// The villagers the player meets on the island.
+constexpr NodeRow kNodes[] = {
+    {.id = "settlement", .name = "聚落居民", .panel = "villages"},
+};
+
 void initialise(GameState& s, const JourneyOptions& options) {
-  if (!s.settlements.empty()) return;
-  SettlementsState& t = s.settlements.emplace<SettlementsState>();
+  if (!kSettlements.absent(s)) return;
+  SettlementsState& t = kSettlements.make(s);
   // An older save that never had villages skips the prologue and the lessons.
   if (options.loading) {
     t.intro = 3;
@@ -44,17 +50,26 @@ void initialise(GameState& s, const JourneyOptions& options) {
   }
 }
 
+bool rescueLeft(const GameState& s) {
+  const SettlementsState* t = kSettlements.in(s);
+  return t && !t->mercyUsed;
+}
+
+void rescued(GameState& s) {
+  if (SettlementsState* t = kSettlements.in(s)) t->mercyUsed = true;
+}
+
+Module settlementsModule() {
+  return {.name = "settlements",
+          .nodes = kNodes,
+          .initialise = initialise,
+          .load = loadSection<SettlementsState>,
+          .on = {.rescued = rescued},
+          .answers = {.rescueLeft = rescueLeft}};
+}
+
 }  // namespace
 
-void registerSettlements() {
-  registerModule({.name = "settlements", .initialise = initialise, .load = loadSection<SettlementsState>});
-  queries().mercyUsed = [](const GameState& s) {
-    auto* t = s.settlements.get<SettlementsState>();
-    return !t || t->mercyUsed;
-  };
-  queries().useMercy = [](GameState& s) {
-    if (auto* t = s.settlements.get<SettlementsState>()) t->mercyUsed = true;
-  };
-}
+[[maybe_unused]] const bool kDeclared = declareModule(settlementsModule());
 
 }  // namespace qiongli

@@ -1,6 +1,6 @@
 // Rift expeditions, companions, posts and modules. For now its table rows.
 
-#include "life/modules.h"
+#include "core/registry.h"
 
 namespace qiongli {
 namespace {
@@ -15,10 +15,10 @@ constexpr ItemRow kItems[] = {
 };
 
 constexpr NodeRow kNodes[] = {
-    {.id = "tidereed",   .name = "盐生芦丛",   .hp = 2, .time = 0.65, .drop = {{"tideglass", 2}, {"watercrop", 2}, {"grass", 2}}},
-    {.id = "glowfungus", .name = "净化菌簇",   .hp = 2, .time = 0.65, .drop = {{"sporepod", 2}, {"mushroom", 2}}},
-    {.id = "riftanchor", .name = "远征观测点", .hp = 1},
-    {.id = "riftevent",  .name = "远征见闻",   .hp = 1},
+    {.id = "tidereed",   .name = "盐生芦丛",   .hp = 2, .time = 0.65, .drop = {{"tideglass", 2}, {"watercrop", 2}, {"grass", 2}}, .solid = true},
+    {.id = "glowfungus", .name = "净化菌簇",   .hp = 2, .time = 0.65, .drop = {{"sporepod", 2}, {"mushroom", 2}},                 .solid = true},
+    {.id = "riftanchor", .name = "远征观测点", .hp = 1, .solid = true, .panel = "coexist"},
+    {.id = "riftevent",  .name = "远征见闻",   .hp = 1, .solid = true, .panel = "coexist"},
 };
 
 // Six camp posts, one meal and eight collectible decorations.
@@ -45,8 +45,8 @@ constexpr BuildingRow kBuildings[] = {
     {.id = "repairbench"},
     {.id = "trailpost"},
     {.id = "fieldkitchen"},
-    {.id = "purifier"},
-    {.id = "tidewell"},
+    {.id = "purifier", .riftCamp = true},
+    {.id = "tidewell", .riftCamp = true},
     {.id = "shellmobile"},
     {.id = "funguslamp"},
     {.id = "seedplaque"},
@@ -57,14 +57,17 @@ constexpr BuildingRow kBuildings[] = {
     {.id = "coexistmonument"},
 };
 
+Module symbiosisModule() {
+  return {.name = "symbiosis",
+          .items = kItems,
+          .nodes = kNodes,
+          .recipes = kRecipes,
+          .buildings = kBuildings,
+          .save = {.droppedBelow = 9}};
+}
+
 }  // namespace
 
-void registerSymbiosis() {
-  registerModule({.name = "symbiosis",
-                  .items = kItems,
-                  .nodes = kNodes,
-                  .recipes = kRecipes,
-                  .buildings = kBuildings});
-}
+[[maybe_unused]] const bool kDeclared = declareModule(symbiosisModule());
 
 }  // namespace qiongli

@@ -14,8 +14,6 @@ namespace {
 
 [[noreturn]] void refuse(const char* message) { throw SaveRefused(message); }
 
-bool isList(const Json& j, std::size_t max) { return j.is_array() && j.size() <= max; }
-
 // ---- the core checks --------------------------------------------------------
 
 bool headerOk(const Json& r) {
@@ -67,40 +65,6 @@ bool techOk(const Json& r) {
   return true;
 }
 
-// The map check: nodes, buildings and their ids. Also run on every stored map.
-const char* mapProblem(const Json& r) {
-  const Json* nodes = member(r, "nodes");
-  if (!nodes || !isList(*nodes, 1500)) return "资源地图数据无效";
-  for (const Json& n : *nodes) {
-    if (!n.is_object()) return "资源地图数据无效";
-    const Json* type = member(n, "type");
-    const Json* id = member(n, "id");
-    const Json* available = member(n, "available");
-    if (!type || !type->is_string() || !NODES().contains(type->get<std::string>()) || !id || !id->is_string() ||
-        !memberInRange(n, "x", 0, world::width) || !memberInRange(n, "y", 0, world::height) ||
-        !memberInRange(n, "hp", 0, 10) || !memberInRange(n, "respawnAt") || !available || !available->is_boolean())
-      return "资源地图数据无效";
-  }
-  const Json* buildings = member(r, "buildings");
-  if (!buildings || !isList(*buildings, 300)) return "营地数据无效";
-  for (const Json& b : *buildings) {
-    if (!b.is_object()) return "营地数据无效";
-    const Json* type = member(b, "type");
-    const Json* id = member(b, "id");
-    if (!type || !type->is_string() || !BUILDINGS().contains(type->get<std::string>()) || !id ||
-        !id->is_string() || !memberInRange(b, "x", 0, world::width) || !memberInRange(b, "y", 0, world::height) ||
-        !memberInRange(b, "fuel", 0, 300) || !memberInRange(b, "readyAt") || !memberInRange(b, "productionAt") ||
-        !memberInRange(b, "stored", 0, 30))
-      return "营地数据无效";
-  }
-  std::set<std::string> nodeIds, buildingIds;
-  for (const Json& n : *nodes)
-    if (!nodeIds.insert(n["id"].get<std::string>()).second) return "地图对象编号重复";
-  for (const Json& b : *buildings)
-    if (!buildingIds.insert(b["id"].get<std::string>()).second) return "地图对象编号重复";
-  return nullptr;
-}
-
 bool survivalNumbersOk(const Json& r) {
   for (const char* key : {"insight", "resonance", "ecology", "messageSeq", "torchFuel", "darkTime", "enemyClock",
                           "attackCooldown", "interactCooldown", "meditationCooldown"})
@@ -113,13 +77,6 @@ bool statsOk(const Json& r) {
   if (!s || !s->is_object()) return false;
   for (const char* key : {"gathered", "crafted", "planted", "nights", "defeated"})
     if (!memberInRange(*s, key)) return false;
-  return true;
-}
-
-bool textListOk(const Json* list) {
-  if (!list || !isList(*list, 3000)) return false;
-  for (const Json& t : *list)
-    if (!shortText(t, 80)) return false;
   return true;
 }
 
@@ -137,32 +94,6 @@ bool journalOk(const Json& r) {
   return true;
 }
 
-const char* runValidator(std::string_view module, const Json& r, int version) {
-  const Module* m = findModule(module);
-  return m && m->validate ? m->validate(r, version) : nullptr;
-}
-
-// Stored maps: the record with the map's own members laid over it passes the
-// map, expansion and wilderness checks, and its fog list is sound.
-const char* storedMapsProblem(const Json& r, int version) {
-  const Json* e = member(r, "expedition");
-  if (!e || !e->is_object()) return nullptr;
-  const Json* worlds = member(*e, "worlds");
-  if (!worlds || !worlds->is_object()) return nullptr;
-  for (auto it = worlds->begin(); it != worlds->end(); ++it) {
-    if (!it.value().is_object()) return "区域存档无效";
-    Json overlay = r;
-    for (auto m = it.value().begin(); m != it.value().end(); ++m) overlay[m.key()] = m.value();
-    if (const char* p = mapProblem(overlay)) return p;
-    if (version >= 3)
-      if (const char* p = runValidator("expansion", overlay, version)) return p;
-    if (version >= 4)
-      if (const char* p = runValidator("wilderness", overlay, version)) return p;
-    if (!textListOk(member(it.value(), "explored"))) return "区域迷雾数据无效";
-  }
-  return nullptr;
-}
-
 // All checks on the parsed record, in the order the game runs them.
 void validate(Json& r, int v) {
   if (!playerOk(r)) refuse("角色数据无效");
@@ -175,61 +106,38 @@ void validate(Json& r, int v) {
   if (!exploreListsOk(r)) refuse("探索数据无效");
   if (!journalOk(r)) refuse("日志数据无效");
 
-  auto check = [&](std::string_view module) {
-    if (const char* p = runValidator(module, r, v)) refuse(p);
-  };
-  if (v >= 3) check("expansion");
-  if (v >= 4) check("wilderness");
-  if (v >= 5 && !r.contains("expedition")) refuse("缺少远征进度");
-  if (r.contains("expedition")) {
-    check("expedition");
-    if (const char* p = storedMapsProblem(r, v)) refuse(p);
+  // The modules' checks in their order, as their save history asks.
+  for (const Module* m : modules(Order::check)) {
+    const SaveRules& rules = m->save;
+    const bool present = r.contains(m->name);
+    if (rules.droppedBelow && v < rules.droppedBelow) {
+      r.erase(std::string(m->name));
+      continue;
+    }
+    if (v < rules.checkFrom) continue;
+    if (rules.requiredFrom && v >= rules.requiredFrom && !present) refuse(rules.missing);
+    if (rules.whenPresent && !present) continue;
+    if (m->validate)
+      if (const char* p = m->validate(r, v)) refuse(p);
   }
-  if (r.contains("living")) check("living");
-  if (v >= 6 && !r.contains("homestead")) refuse("缺少营地远征进度");
-  if (r.contains("homestead")) check("homestead");
-  if (v >= 7 && !r.contains("frontier")) refuse("缺少营地经营进度");
-  if (r.contains("frontier")) check("frontier");
-  if (v >= 8) check("odyssey");
-  else r.erase("odyssey");
-  if (v >= 9) check("symbiosis");
-  else r.erase("symbiosis");
-  // The checks that run during completion, each before its section is made.
-  for (std::string_view module : {"settlements", "robotics", "rural", "campLiving"}) check(module);
   for (const char* key : {"torchOn", "chapterCompleted"}) {
     const Json* b = member(r, key);
     if (!b || !b->is_boolean()) refuse("存档状态无效");
   }
 }
 
-// Completion and migration: the same initialisers a new journey runs, in the
-// loading order, plus the version-2 carry-on.
-void complete(GameState& s, bool hadExpansion) {
-  JourneyOptions loading;
-  loading.loading = true;
-  auto init = [&](std::string_view name) {
-    if (const Module* m = findModule(name); m && m->initialise) m->initialise(s, loading);
-  };
-  init("symbiosis");
-  init("expansion");
-  if (!hadExpansion && s.chapterCompleted) {
-    s.level = 3;
-    if (s.status == "won") s.status = "playing";
-    s.player.hp = std::max(s.player.hp, 120.0);
-    s.journal.insert(s.journal.begin(), JournalEntry{day(s), "旧旅程已接续：星火为你开启了三级。"});
-    if (s.journal.size() > world::journalLimit) s.journal.resize(world::journalLimit);
-  }
+// Completion and migration: the core's own, then the same initialisers a new
+// journey runs, in the completing order.
+void complete(GameState& s) {
   s.version = world::version;
   s.channel.reset();
   for (Building& b : s.buildings)
-    if ((b.type == "chest" || b.type == "synthesizer" || b.type == "robotdock") && !b.inventory)
-      b.inventory.emplace();
-  for (std::string_view name :
-       {"wilderness", "living", "expedition", "homestead", "frontier", "odyssey", "settlements", "robotics", "rural",
-        "campLiving"})
-    init(name);
+    if (const BuildingRow* row = BUILDINGS().find(b.type); row && row->bagOnLoad && !b.inventory) b.inventory.emplace();
+  JourneyOptions loading;
+  loading.loading = true;
+  for (const Module* m : modules(Order::complete))
+    if (m->initialise) m->initialise(s, loading);
 }
-
 
 }  // namespace
 
@@ -258,18 +166,17 @@ GameState parseSave(std::string_view text) {
   if (!headerOk(record)) refuse("不是受支持的穹砾生存存档");
   const int version = static_cast<int>(record["version"].get<double>());
   validate(record, version);
-  const bool hadExpansion = record.contains("expansion");
 
   GameState s;
   readJson(record, s);
-  GameState::forEachSection(s, [&](std::string_view name, Section& section) {
-    const Module* m = findModule(name);
-    if (m && m->load && section.raw()) {
-      Json raw = *section.raw();
-      m->load(section, raw);
+  for (Sections::Entry& e : s.sections) {
+    const Module* m = findModule(e.name);
+    if (m && m->load && e.section.raw()) {
+      Json raw = *e.section.raw();
+      m->load(e.section, raw);
     }
-  });
-  complete(s, hadExpansion);
+  }
+  complete(s);
   resetTransient(s);
   return s;
 }

@@ -1,7 +1,6 @@
 // The frontier economy: encounters, production orders and aid. For now its table rows.
 
-#include "core/sections.h"
-#include "realms/modules.h"
+#include "core/registry.h"
 
 namespace qiongli {
 namespace {
@@ -17,6 +16,11 @@ constexpr RecipeRow kRecipes[] = {
     {.id = "relaywork",  .name = "共振工坊",   .category = "advanced", .cost = {{"board", 4}, {"ingot", 4}, {"crystal", 6}},  .building = "relaywork",  .level = 4, .desc = "四级经营：用共鸣凝结星露；五级后可修缮古代构件。可安排一批或三批订单。"},
     {.id = "matterloom", .name = "循环织造台", .category = "advanced", .cost = {{"board", 5}, {"alloy", 3}, {"stardew", 2}}, .building = "matterloom", .level = 6, .desc = "六级经营：消耗星露与共鸣生成建材或林地补给。产能与意识储备需要权衡。"},
     {.id = "aidbeacon",  .name = "远方守护台", .category = "advanced", .cost = {{"board", 5}, {"alloy", 4}, {"stardew", 2}}, .building = "aidbeacon",  .level = 7, .desc = "七级经营：回应已经接触的远方营地，选择物资援助。对方保留自己的生活方式。"},
+};
+
+// The encounters on the wild maps.
+constexpr NodeRow kNodes[] = {
+    {.id = "encounter", .name = "远征遭遇", .solid = true, .panel = "encounter"},
 };
 
 constexpr BuildingRow kBuildings[] = {
@@ -47,19 +51,32 @@ struct FrontierState {
   }
 };
 
+constexpr SectionKey<FrontierState> kFrontier{"frontier"};
+
 void initialise(GameState& s, const JourneyOptions&) {
-  if (s.frontier.empty()) s.frontier.emplace<FrontierState>();
+  if (kFrontier.absent(s)) kFrontier.make(s);
+}
+
+// Station buttons of the production buildings, answered when the economy lands.
+constexpr StationRow kStations[] = {
+    {.action = "frontier-collect"}, {.action = "improve"}, {.action = "fertilize"},
+    {.action = "soil"},             {.action = "job:"},    {.action = "aid:"},
+};
+
+Module frontierModule() {
+  return {.name = "frontier",
+          .items = kItems,
+          .nodes = kNodes,
+          .recipes = kRecipes,
+          .buildings = kBuildings,
+          .save = {.whenPresent = true, .requiredFrom = 7, .missing = "缺少营地经营进度"},
+          .initialise = initialise,
+          .load = loadSection<FrontierState>,
+          .stations = kStations};
 }
 
 }  // namespace
 
-void registerFrontier() {
-  registerModule({.name = "frontier",
-                  .items = kItems,
-                  .recipes = kRecipes,
-                  .buildings = kBuildings,
-                  .initialise = initialise,
-                  .load = loadSection<FrontierState>});
-}
+[[maybe_unused]] const bool kDeclared = declareModule(frontierModule());
 
 }  // namespace qiongli

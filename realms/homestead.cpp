@@ -2,8 +2,7 @@
 // For now its table rows and the first members of its section (the death mode
 // and the trail-meal satiety the core reads).
 
-#include "core/sections.h"
-#include "realms/modules.h"
+#include "core/registry.h"
 
 namespace qiongli {
 namespace {
@@ -29,8 +28,14 @@ constexpr RecipeRow kRecipes[] = {
     {.id = "lure",       .name = "浆果诱饵",   .category = "weapons",  .cost = {{"berry", 2}, {"grass", 1}},                  .item = "lure",                              .desc = "背包使用，在身边放置诱饵，30 秒内吸引普通野怪。守卫不受影响。"},
 };
 
+// Field sites to explore and the packs left where the player fell.
+constexpr NodeRow kNodes[] = {
+    {.id = "fieldsite", .name = "荒野探索点", .solid = true, .panel = "fieldsite"},
+    {.id = "lostpack",  .name = "遗落包",     .solid = true, .note = "这个遗落包暂时无法取回"},
+};
+
 constexpr BuildingRow kBuildings[] = {
-    {.id = "fielddesk"},
+    {.id = "fielddesk", .panel = "missions"},
     {.id = "dryingrack", .inventory = true},
     {.id = "nursery",    .inventory = true},
 };
@@ -55,35 +60,59 @@ struct HomesteadState {
   }
 };
 
-void initialise(GameState& s, const JourneyOptions&) {
-  if (s.homestead.empty()) s.homestead.emplace<HomesteadState>();
-}
+constexpr SectionKey<HomesteadState> kHomestead{"homestead"};
 
 void setMode(GameState& s, std::string_view mode) {
-  if (auto* h = s.homestead.get<HomesteadState>()) h->mode = std::string(mode);
+  if (HomesteadState* h = kHomestead.in(s)) h->mode = std::string(mode);
+}
+
+void initialise(GameState& s, const JourneyOptions& options) {
+  if (!kHomestead.absent(s)) return;
+  kHomestead.make(s);
+  // A new journey starts in the mode the player chose; an older save keeps the default.
+  if (!options.loading) setMode(s, options.mode == "explore" ? "explore" : "survival");
+}
+
+// Eating a trail meal keeps hunger at bay for a while.
+void eaten(GameState& s, const ItemRow& item) {
+  if (item.satiety > 0)
+    if (HomesteadState* h = kHomestead.in(s)) h->satiety = item.satiety;
+}
+
+void rescued(GameState& s) {
+  if (HomesteadState* h = kHomestead.in(s)) h->channel = nullptr;
+}
+
+std::string_view mode(const GameState& s) {
+  const HomesteadState* h = kHomestead.in(s);
+  return h ? std::string_view(h->mode) : std::string_view("survival");
+}
+
+double satiety(const GameState& s) {
+  const HomesteadState* h = kHomestead.in(s);
+  return h ? h->satiety : 0.0;
+}
+
+// Station buttons of the drying rack and the nursery, answered when they land.
+constexpr StationRow kStations[] = {
+    {.action = "dry", .closes = true}, {.action = "home-collect"}, {.action = "sow:", .closes = true}};
+
+Module homesteadModule() {
+  return {.name = "homestead",
+          .items = kItems,
+          .nodes = kNodes,
+          .recipes = kRecipes,
+          .buildings = kBuildings,
+          .save = {.whenPresent = true, .requiredFrom = 6, .missing = "缺少营地远征进度"},
+          .initialise = initialise,
+          .load = loadSection<HomesteadState>,
+          .stations = kStations,
+          .on = {.eaten = eaten, .rescued = rescued, .modeChosen = setMode},
+          .answers = {.mode = mode, .satiety = satiety}};
 }
 
 }  // namespace
 
-void registerHomestead() {
-  registerModule({.name = "homestead",
-                  .items = kItems,
-                  .recipes = kRecipes,
-                  .buildings = kBuildings,
-                  .initialise = initialise,
-                  .load = loadSection<HomesteadState>,
-                  .setMode = setMode});
-  queries().mode = [](const GameState& s) -> std::string_view {
-    auto* h = s.homestead.get<HomesteadState>();
-    return h ? std::string_view(h->mode) : std::string_view("survival");
-  };
-  queries().satiety = [](const GameState& s) {
-    auto* h = s.homestead.get<HomesteadState>();
-    return h ? h->satiety : 0.0;
-  };
-  queries().clearHomesteadChannel = [](GameState& s) {
-    if (auto* h = s.homestead.get<HomesteadState>()) h->channel = nullptr;
-  };
-}
+[[maybe_unused]] const bool kDeclared = declareModule(homesteadModule());
 
 }  // namespace qiongli

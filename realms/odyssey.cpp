@@ -1,7 +1,6 @@
 // The odyssey campaign: puzzles, power grids, machines and freight. For now its table rows.
 
-#include "core/sections.h"
-#include "realms/modules.h"
+#include "core/registry.h"
 
 namespace qiongli {
 namespace {
@@ -19,10 +18,10 @@ constexpr ItemRow kItems[] = {
 };
 
 constexpr NodeRow kNodes[] = {
-    {.id = "mirrorsand", .name = "镜砂结晶", .tool = "pickaxe", .hp = 3, .time = 0.7, .drop = {{"mirrorsand", 3}, {"crystal", 1}}, .regrow = 300, .eco = -0.4},
-    {.id = "starroot",   .name = "星纤维丛", .tool = "axe",     .hp = 3, .time = 0.7, .drop = {{"starfiber", 3}, {"essence", 1}},  .regrow = 260, .eco = -0.5},
-    {.id = "conduit",    .name = "文明遗构", .hp = 1},
-    {.id = "wayfarer",   .name = "远方营地", .hp = 1},
+    {.id = "mirrorsand", .name = "镜砂结晶", .tool = "pickaxe", .hp = 3, .time = 0.7, .drop = {{"mirrorsand", 3}, {"crystal", 1}}, .regrow = 300, .eco = -0.4, .solid = true},
+    {.id = "starroot",   .name = "星纤维丛", .tool = "axe",     .hp = 3, .time = 0.7, .drop = {{"starfiber", 3}, {"essence", 1}},  .regrow = 260, .eco = -0.5, .solid = true},
+    {.id = "conduit",    .name = "文明遗构", .hp = 1, .solid = true, .panel = "odyssey"},
+    {.id = "wayfarer",   .name = "远方营地", .hp = 1, .solid = true, .panel = "odyssey"},
 };
 
 constexpr RecipeRow kRecipes[] = {
@@ -38,10 +37,10 @@ constexpr RecipeRow kRecipes[] = {
 };
 
 constexpr BuildingRow kBuildings[] = {
-    {.id = "windmill"},
-    {.id = "solararray"},
-    {.id = "relay",     .inventory = true, .onePerMap = "每张地图只需一座折跃货栈"},
-    {.id = "assembler", .inventory = true},
+    {.id = "windmill",                     .panel = "odyssey", .manage = "odyssey"},
+    {.id = "solararray",                   .panel = "odyssey", .manage = "odyssey"},
+    {.id = "relay",     .inventory = true, .onePerMap = "每张地图只需一座折跃货栈", .panel = "odyssey", .manage = "odyssey"},
+    {.id = "assembler", .inventory = true, .panel = "odyssey", .manage = "odyssey"},
 };
 
 constexpr TechRow kTechs[] = {
@@ -65,33 +64,47 @@ struct OdysseyState {
   }
 };
 
+constexpr SectionKey<OdysseyState> kOdyssey{"odyssey"};
+
 void initialise(GameState& s, const JourneyOptions& options) {
-  if (!s.odyssey.empty()) return;
-  OdysseyState& o = s.odyssey.emplace<OdysseyState>();
+  if (!kOdyssey.absent(s)) return;
+  OdysseyState& o = kOdyssey.make(s);
   // A record created without a campaign (an older save) plays the classic rules.
   o.campaign = options.campaign.value_or("classic");
 }
 
-}  // namespace
-
-void registerOdyssey() {
-  registerModule({.name = "odyssey",
-                  .items = kItems,
-                  .nodes = kNodes,
-                  .recipes = kRecipes,
-                  .buildings = kBuildings,
-                  .techs = kTechs,
-                  .initialise = initialise,
-                  .load = loadSection<OdysseyState>});
-  queries().campaign = [](const GameState& s) -> std::string_view {
-    auto* o = s.odyssey.get<OdysseyState>();
-    return o ? std::string_view(o->campaign) : std::string_view("classic");
-  };
-  queries().focus = [](const GameState& s) -> std::string_view {
-    auto* o = s.odyssey.get<OdysseyState>();
-    return o && o->focus ? std::string_view(*o->focus) : std::string_view();
-  };
+std::string_view campaign(const GameState& s) {
+  const OdysseyState* o = kOdyssey.in(s);
+  return o ? std::string_view(o->campaign) : std::string_view("classic");
 }
 
+std::string_view focus(const GameState& s) {
+  const OdysseyState* o = kOdyssey.in(s);
+  return o && o->focus ? std::string_view(*o->focus) : std::string_view();
+}
+
+// In the odyssey campaign the grid machines are run from the campaign's panel.
+std::string_view panel(const GameState& s, const Building& b) {
+  const BuildingRow* row = BUILDINGS().find(b.type);
+  return row && row->grid && campaign(s) == "odyssey" ? "odyssey" : "";
+}
+
+Module odysseyModule() {
+  return {.name = "odyssey",
+          .items = kItems,
+          .nodes = kNodes,
+          .recipes = kRecipes,
+          .buildings = kBuildings,
+          .techs = kTechs,
+          .save = {.droppedBelow = 8},
+          .initialise = initialise,
+          .load = loadSection<OdysseyState>,
+          .on = {.panel = panel},
+          .answers = {.campaign = campaign, .focus = focus}};
+}
+
+}  // namespace
+
+[[maybe_unused]] const bool kDeclared = declareModule(odysseyModule());
 
 }  // namespace qiongli

@@ -5,7 +5,7 @@
 #include "core/world.h"
 #include "persist/save.h"
 #include "ui/app.h"
-#include "ui/install.h"
+#include "game/install.h"
 #include "ui/memory_platform.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "persist/save.h"
 #include "tests/cli_support.h"
 #include "core/state.h"
-#include "ui/install.h"
+#include "game/install.h"
 
 #include <gtest/gtest.h>
 

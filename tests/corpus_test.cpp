@@ -6,7 +6,7 @@
 #include "core/tables.h"
 #include "persist/parse.h"
 #include "persist/save.h"
-#include "ui/install.h"
+#include "game/install.h"
 
 #include <gtest/gtest.h>
 
@@ -35,12 +35,10 @@ TEST_P(OlderSave, LoadsAtTheCurrentVersionWithEverySection) {
   const int version = GetParam();
   GameState s = parseSave(read(kFixtures / "saves" / ("v" + std::to_string(version) + ".json")));
   EXPECT_EQ(s.version, 9);
-  GameState::forEachSection(s, [&](std::string_view name, const Section& section) {
-    const Module* m = findModule(name);
-    if (m && m->initialise) {
-      EXPECT_FALSE(section.empty()) << name;
+  for (const Module* m : modules())
+    if (m->initialise) {
+      EXPECT_FALSE(s.sections.find(m->name) == nullptr || s.sections.find(m->name)->empty()) << m->name;
     }
-  });
   EXPECT_EQ(s.inventory.get("wood"), 12);
   EXPECT_EQ(s.durability.get("axe"), 60);
   ASSERT_EQ(s.buildings.size(), 2u);

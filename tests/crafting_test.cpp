@@ -8,7 +8,8 @@
 #include "core/sections.h"
 #include "core/tick.h"
 #include "core/world.h"
-#include "ui/install.h"
+#include "game/install.h"
+#include "tests/scoped_module.h"
 
 #include <gtest/gtest.h>
 
@@ -266,12 +267,10 @@ TEST_F(Crafting, EveryRefusalSaysItsReasonAndChangesNothingElse) {
 }
 
 TEST_F(Crafting, VillageVisitBlocksCrafting) {
-  SectionQueries saved = queries();
-  queries().inVillage = [](const GameState&) { return true; };
+  ScopedModule village({.name = "village", .answers = {.inVillage = [](const GameState&) { return true; }}});
   GameState s = bare();
   fill(s, {{"twig", 2}, {"flint", 2}});
   ActionResult r = craft(s, "axe");
-  queries() = saved;
   EXPECT_EQ(r.reason, "先离开聚落，再制作或建造");
   EXPECT_EQ(s.inventory.get("twig"), 2);
 }
@@ -726,7 +725,7 @@ TEST_F(Crafting, MeditationAtTheFire) {
   for (bool care : {false, true}) {
     SCOPED_TRACE(care);
     GameState s = bare();
-    if (care) findModule("odyssey")->load(s.odyssey, Json{{"campaign", "odyssey"}, {"focus", "care"}});
+    if (care) findModule("odyssey")->load(s.sections.at("odyssey"), Json{{"campaign", "odyssey"}, {"focus", "care"}});
     s.tech = {"observe"};
     s.resonance = 98;
     s.player.clarity = 50;

@@ -5,7 +5,7 @@
 #include "core/sections.h"
 #include "core/tick.h"
 #include "core/world.h"
-#include "ui/install.h"
+#include "game/install.h"
 
 #include <gtest/gtest.h>
 

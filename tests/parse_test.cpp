@@ -5,7 +5,7 @@
 #include "core/sections.h"
 #include "persist/parse.h"
 #include "persist/save.h"
-#include "ui/install.h"
+#include "game/install.h"
 
 #include <gtest/gtest.h>
 

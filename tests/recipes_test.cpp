@@ -4,7 +4,7 @@
 #include "core/crafting.h"
 #include "core/tables.h"
 #include "core/world.h"
-#include "ui/install.h"
+#include "game/install.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "core/journey.h"
 #include "core/survival.h"
-#include "ui/install.h"
+#include "game/install.h"
 #include "ui/memory_platform.h"
 #include "ui/renderer.h"
 #include "ui/sprite_cache.h"

@@ -5,7 +5,7 @@
 #include "persist/parse.h"
 #include "persist/save.h"
 #include "persist/slots.h"
-#include "ui/install.h"
+#include "game/install.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "core/survival.h"
 #include "core/tick.h"
 #include "core/world.h"
-#include "ui/install.h"
+#include "game/install.h"
 
 #include <gtest/gtest.h>
 

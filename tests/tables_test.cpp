@@ -1,7 +1,7 @@
 // Every content table in one walk: ids unique, references real, rows merged in order.
 
 #include "core/tables.h"
-#include "ui/install.h"
+#include "game/install.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "core/journey.h"
 #include "core/sections.h"
 #include "ui/camp_panels.h"
-#include "ui/install.h"
+#include "game/install.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,9 @@
 #include "core/sections.h"
 #include "core/world.h"
 #include "ui/app.h"
-#include "ui/install.h"
+#include "core/journey.h"
+#include "core/queries.h"
+#include "game/install.h"
 #include "ui/memory_platform.h"
 #include "ui/panel_registry.h"
 
@@ -295,7 +297,7 @@ TEST_F(HudTest, DeathCardOffersTheRescuesThatApply) {
   EXPECT_EQ(s.status, "playing");
   EXPECT_TRUE(dom.panel.empty());
 
-  findModule("homestead")->setMode(s, "survival");
+  chooseMode(s, "survival");
   s.status = "dead";
   app->openPanel("dead");
   EXPECT_FALSE(contains(dom.panelHtml, "救援"));
@@ -309,13 +311,13 @@ TEST_F(HudTest, WelcomeSettingsChooseModeCampaignAndSeed) {
   app->click({{"difficulty", "survival"}});
   EXPECT_TRUE(contains(dom.panelHtml, "<details class=\"journey-settings\" data-fold=\"settings-open\" open>"));
   EXPECT_TRUE(contains(dom.panelHtml, "aria-pressed=\"true\">✓ 死亡后重新开始"));
-  EXPECT_EQ(queries().mode(app->state()), "survival") << "the shown journey follows the choice";
+  EXPECT_EQ(mode(app->state()), "survival") << "the shown journey follows the choice";
   app->click({{"campaign", "classic"}});
   app->input("seed", "12345");
   app->action("start");
   EXPECT_EQ(app->state().seed, 12345u);
-  EXPECT_EQ(queries().mode(app->state()), "survival");
-  EXPECT_NE(queries().campaign(app->state()), "odyssey");
+  EXPECT_EQ(mode(app->state()), "survival");
+  EXPECT_NE(campaign(app->state()), "odyssey");
 }
 
 TEST_F(HudTest, PauseMenuListsItsButtonsInOrder) {

@@ -8,7 +8,8 @@
 #include "core/world.h"
 #include "ui/action_registry.h"
 #include "ui/app.h"
-#include "ui/install.h"
+#include "game/install.h"
+#include "tests/scoped_module.h"
 #include "ui/memory_platform.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,6 @@ namespace {
 class InputTest : public ::testing::Test {
  protected:
   void SetUp() override { installGame(); }
-  void TearDown() override { queries().inVillage = savedVillage; }
   void play() {
     app = std::make_unique<App>(dom, surface, store);
     app->start();
@@ -42,7 +42,6 @@ class InputTest : public ::testing::Test {
   MemorySurface surface;
   MemoryStore store;
   std::unique_ptr<App> app;
-  decltype(queries().inVillage) savedVillage = queries().inVillage;
 };
 
 TEST_F(InputTest, ModifiersRepeatsAndUnboundKeysDoNothing) {
@@ -105,7 +104,7 @@ TEST_F(InputTest, PanelKeysToggleAndEscapeFollowsThePanel) {
 
 TEST_F(InputTest, VillageRefusesWildernessActions) {
   play();
-  queries().inVillage = [](const GameState&) { return true; };
+  ScopedModule village({.name = "village", .answers = {.inVillage = [](const GameState&) { return true; }}});
   for (std::string_view id : {"craft", "map", "plant", "dodge", "fuel", "photo", "active-ability"}) {
     dom.toasts.clear();
     app->dispatchAction(id);

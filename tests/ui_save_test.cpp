@@ -6,7 +6,7 @@
 #include "persist/parse.h"
 #include "persist/save.h"
 #include "ui/app.h"
-#include "ui/install.h"
+#include "game/install.h"
 #include "ui/memory_platform.h"
 
 #include <gtest/gtest.h>

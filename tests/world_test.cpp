@@ -4,7 +4,7 @@
 #include "core/sections.h"
 #include "core/world.h"
 #include "persist/save.h"
-#include "ui/install.h"
+#include "game/install.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +64,7 @@ TEST_F(World, HighlandBarrierOpensAtTierTwo) {
   s.level = 2;
   EXPECT_TRUE(walkable(s, hx, hy));
   s.level = 1;
-  s.expedition.emplace<ExpeditionState>().current = "verdant";
+  kExpedition.make(s).current = "verdant";
   EXPECT_TRUE(walkable(s, hx, hy)) << "the barrier exists only on the home island";
   EXPECT_FALSE(walkable(s, 40, 40)) << "the sea is never walkable";
 }

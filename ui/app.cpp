@@ -1,5 +1,6 @@
 #include "ui/app.h"
 
+#include "core/queries.h"
 #include "core/journey.h"
 #include "core/sections.h"
 #include "core/survival.h"
@@ -7,7 +8,7 @@
 #include "core/world.h"
 #include "persist/save.h"
 #include "ui/camp_panels.h"
-#include "ui/install.h"
+#include "game/install.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,12 +17,6 @@
 
 namespace qiongli {
 namespace {
-
-std::string oneDecimal(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.1f", std::round(v * 10) / 10);
-  return buf;
-}
 
 // One write through the backup rotation; false when it was refused or the
 // store failed.
@@ -33,8 +28,6 @@ bool writeSave(KeyValueStore& store, const SaveKeys& keys, const std::string& te
     return false;
   }
 }
-
-bool inVillage(const GameState& s) { return queries().inVillage && queries().inVillage(s); }
 
 }  // namespace
 
@@ -94,9 +87,6 @@ std::string escapeHtml(std::string_view text) {
   return out;
 }
 
-std::string intText(double v) { return std::to_string(static_cast<long long>(std::lround(v))); }
-std::string ceilText(double v) { return std::to_string(static_cast<long long>(std::ceil(v))); }
-std::string floorText(double v) { return std::to_string(static_cast<long long>(std::floor(v))); }
 
 std::string tierNumeral(std::int64_t level) {
   static constexpr std::string_view kNumerals[] = {"Ⅰ", "Ⅱ", "Ⅲ", "Ⅳ", "Ⅴ", "Ⅵ", "Ⅶ", "Ⅷ", "Ⅸ"};

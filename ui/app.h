@@ -8,6 +8,7 @@
 
 #include "core/registry.h"
 #include "core/state.h"
+#include "core/text.h"
 #include "persist/slots.h"
 #include "ui/platform.h"
 #include "ui/renderer.h"
@@ -120,7 +121,7 @@ struct UiState {
 // feature fills its slots when it lands; an empty slot means the feature is
 // not built yet: its HUD element stays plain and its actions are refused.
 struct AppHooks {
-  // Village visits: its walking step (whether one runs is queries().inVillage).
+  // Village visits: its walking step (whether one runs is inVillage).
   std::function<std::optional<ActionResult>(GameState&, double dt, double x, double y)> villageStep;
   // Village tap inside the interior: walk there, or nothing.
   std::function<ActionResult(GameState&, double x, double y)> villageWalk;
@@ -382,9 +383,6 @@ struct PanelTitle {
 const PanelTitle* panelTitle(std::string_view id);
 
 // Small text helpers shared by the HUD and the panels.
-std::string intText(double v);        // rounded to the nearest whole number
-std::string ceilText(double v);       // rounded up
-std::string floorText(double v);      // rounded down
 std::string tierNumeral(std::int64_t level);  // Ⅰ..Ⅸ
 
 // The context prompt's verb for a node or building type.

@@ -1,5 +1,6 @@
 #include "ui/camp_panels.h"
 
+#include "core/queries.h"
 #include "core/crafting.h"
 #include "core/movement.h"
 #include "core/registry.h"
@@ -60,11 +61,6 @@ std::string pictureOf(std::string_view id) { return "<span class=\"camp-pic\">" 
 
 std::string itemName(std::string_view id) { return std::string(resourceName(id)); }
 
-std::string buildingName(std::string_view type) {
-  const BuildingName* n = BUILDING_NAMES().find(type);
-  return std::string(n ? n->name : type);
-}
-
 const Building* findBuilding(const GameState& s, std::string_view id) {
   for (const Building& b : s.buildings)
     if (b.id == id) return &b;
@@ -73,7 +69,7 @@ const Building* findBuilding(const GameState& s, std::string_view id) {
 
 double fromPlayer(const GameState& s, const Building& b) { return distance(s.player.x, s.player.y, b.x, b.y); }
 
-bool campaignOdyssey(const GameState& s) { return queries().campaign && queries().campaign(s) == "odyssey"; }
+bool campaignOdyssey(const GameState& s) { return campaign(s) == "odyssey"; }
 
 // The refusal an action would give, run on a copy so the journey is untouched.
 template <class Action>
@@ -251,7 +247,7 @@ std::string stationHeader(const GameState& s, const Building& b) {
 }
 
 std::string campfireActions(const GameState& s, const Building& b) {
-  const bool care = queries().focus && queries().focus(s) == "care";
+  const bool care = focus(s) == "care";
   const std::string why = meditationRefusal(s, b);
   std::string html = "<div class=\"camp-actions\">";
   html += twoLine(attr("data-station", "fuel"), "添柴", "消耗 1 木材 · 燃料 +70");
@@ -467,12 +463,6 @@ std::string meditationRefusal(const GameState& s, const Building& campfire) {
   return refusalOf(s, [&](GameState& copy) { return stationAction(copy, "meditate", campfire.id); });
 }
 
-const Building* nearestCampfire(const GameState& s) {
-  const Building* best = nullptr;
-  for (const Building& b : s.buildings)
-    if (b.type == "campfire" && (!best || fromPlayer(s, b) < fromPlayer(s, *best))) best = &b;
-  return best;
-}
 
 // ---- Panels ----------------------------------------------------------------------------------
 
@@ -626,7 +616,7 @@ PanelView growthPanel(const GameState& s) {
   body += growthCard("① 先播种青杉 · 开局可用", sow);
 
   // ② Meditation at the current map's nearest campfire.
-  const Building* fire = nearestCampfire(s);
+  const Building* fire = nearestOf(s, "campfire");
   const std::string why = fire ? meditationRefusal(s, *fire) : std::string("需要一处燃烧的营火");
   std::string state = why.empty() ? "条件满足，现在可以冥想" : why;
   if (s.meditationCooldown > 0) state += "；返回荒野后冷却继续";

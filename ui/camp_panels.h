@@ -60,8 +60,6 @@ std::vector<StorageRow> storageRows(const GameState& state, const Building& buil
 
 // Why meditating at this campfire would be refused now, empty when it would not.
 std::string meditationRefusal(const GameState& state, const Building& campfire);
-// The current map's campfire closest to the player, at any distance.
-const Building* nearestCampfire(const GameState& state);
 
 // The panels themselves, with the panel state they read handed in.
 PanelView craftPanel(const GameState& state, std::string_view tab);

@@ -3,6 +3,7 @@
 // them too.
 
 #include "core/sections.h"
+#include "core/text.h"
 #include "core/world.h"
 #include "ui/renderer.h"
 
@@ -32,19 +33,13 @@ std::string_view weaknessName(std::string_view w) {
   return w;
 }
 
-std::string oneDecimal(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.1f", v);
-  return buf;
-}
-
 }  // namespace
 
 void WorldRenderer::drawWarnings(const GameState& state, const std::vector<CreatureView>& creatures) {
   DrawList& l = list();
   for (const CreatureView& c : creatures) {
     if (c.hp <= 0 || !c.warning) continue;
-    const CreatureWarning& w = *c.warning;
+    const WarningView& w = *c.warning;
     double p = w.total > 0 ? 1 - w.left / w.total : 1;
     if (w.kind == "beam") {
       l.save();

@@ -30,7 +30,7 @@ struct Entity {
 };
 
 // A creature as the combat drawers see it (the creature rules fill it).
-struct CreatureWarning {
+struct WarningView {
   std::string kind;  // "beam" or any other
   double x = 0, y = 0, ox = 0, oy = 0;
   double radius = 0, innerRadius = 0;
@@ -43,7 +43,7 @@ struct CreatureView {
   double stunned = 0, slowed = 0;      // seconds left
   std::optional<int> phase;            // a phased boss: 0..2
   std::string weakness;                // energy, blunt, frost or fire
-  std::optional<CreatureWarning> warning;
+  std::optional<WarningView> warning;
 };
 struct ShotView {
   double x = 0, y = 0, tx = 0, ty = 0;

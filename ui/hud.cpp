@@ -3,6 +3,7 @@
 // build controls and hotbar. Everything is written through the content cache
 // (App::write), so an element is touched only when its text changed.
 
+#include "core/queries.h"
 #include "core/crafting.h"
 #include "core/movement.h"
 #include "core/sections.h"
@@ -19,11 +20,6 @@ namespace {
 
 bool hasSprite(std::string_view name) {
   return std::any_of(kSprites.begin(), kSprites.end(), [&](const SpriteInfo& s) { return s.name == name; });
-}
-
-std::string buildingName(std::string_view type) {
-  const BuildingName* n = BUILDING_NAMES().find(type);
-  return n ? std::string(n->name) : std::string(type);
 }
 
 std::string itemName(std::string_view id) { return std::string(resourceName(id)); }
@@ -305,7 +301,7 @@ void App::refreshHud() {
   if (!renderer_) return;
   GameState& s = state_;
   AppHooks& hooks = appHooks();
-  const bool village = queries().inVillage && queries().inVillage(s);
+  const bool village = inVillage(s);
   followLayout();
 
   buildControls();
@@ -532,8 +528,8 @@ void App::refreshHud() {
     if (s.level >= 4)
       html += "<button type=\"button\" data-do=\"return\" title=\"R 归途，需折跃门和 2 共鸣\">" + key("R") + "归途" +
               (a.returnHome > 0 ? " " + ceilText(a.returnHome) + "s" : "") + "</button>";
-    double satiety = queries().satiety ? queries().satiety(s) : 0;
-    if (satiety > 0) html += "<span class=\"note\">行粮缓释 " + ceilText(satiety) + "s</span>";
+    const double fed = satiety(s);
+    if (fed > 0) html += "<span class=\"note\">行粮缓释 " + ceilText(fed) + "s</span>";
     if (a.explore) html += "<span class=\"note\">探索 " + floorText(*a.explore) + "%</span>";
     if (a.attune) html += "<span class=\"note\">调谐 " + floorText(*a.attune) + "%</span>";
     write("abilities", html);

@@ -3,7 +3,9 @@
 // become one action each. Also placement mode, photo mode, device settings
 // and the action vocabulary of every button.
 
+#include "core/queries.h"
 #include "core/crafting.h"
+#include "core/journey.h"
 #include "core/movement.h"
 #include "core/registry.h"
 #include "core/sections.h"
@@ -24,8 +26,6 @@ bool isMovementKey(std::string_view code) {
   return std::find(std::begin(kKeys), std::end(kKeys), code) != std::end(kKeys);
 }
 
-bool inVillage(const GameState& s) { return queries().inVillage && queries().inVillage(s); }
-
 bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
 std::optional<Point> objectPosition(const GameState& s, std::string_view id) {
@@ -34,17 +34,6 @@ std::optional<Point> objectPosition(const GameState& s, std::string_view id) {
   for (const Building& b : s.buildings)
     if (b.id == id) return Point{b.x, b.y};
   return std::nullopt;
-}
-
-const Building* nearestCampfire(const GameState& s) {
-  const Building* best = nullptr;
-  double bestD = 1e18;
-  for (const Building& b : s.buildings)
-    if (b.type == "campfire") {
-      double d = distance(s.player.x, s.player.y, b.x, b.y);
-      if (d < bestD) bestD = d, best = &b;
-    }
-  return best;
 }
 
 double number(std::string_view text, double fallback) {
@@ -602,13 +591,13 @@ void App::dispatchAction(std::string_view id) {
     return refreshHud();
   }
   if (id == "guide-camp") {
-    const Building* fire = nearestCampfire(state_);
+    const Building* fire = nearestOf(state_, "campfire");
     if (!fire) return showToast("当前地图还没有营火，请先建造。");
     leavePlacement();
     return walkToObject(fire->id);
   }
   if (id == "meditate-nearby") {
-    const Building* fire = nearestCampfire(state_);
+    const Building* fire = nearestOf(state_, "campfire");
     ActionResult r = stationAction(state_, "meditate", fire ? fire->id : std::string());
     if (r.ok && !ui_.openPanel.empty()) closePanel();
     return afterAction(r);
@@ -785,7 +774,7 @@ void App::click(const ButtonData& data) {
     if (mode != "explore" && mode != "survival") return;
     if (ui_.openPanel == "welcome" && !ui_.hasSave) {
       ui_.form.mode = mode;
-      if (const Module* m = findModule("homestead"); m && m->setMode) m->setMode(state_, mode);
+      chooseMode(state_, mode);
     } else if (ui_.openPanel == "new") {
       ui_.form.mode = mode;
     }
@@ -882,13 +871,8 @@ void App::click(const ButtonData& data) {
   if (has("do")) return dispatchAction(get("do"));
   if (has("manage")) {
     std::string id = get("manage");
-    std::string type;
     for (const Building& b : state_.buildings)
-      if (b.id == id) type = b.type;
-    const bool odyssey = queries().campaign && queries().campaign(state_) == "odyssey";
-    if (type == "windmill" || type == "solararray" || type == "relay" || type == "assembler" ||
-        (odyssey && (type == "drill" || type == "synthesizer")))
-      return openPanel("odyssey", id);
+      if (b.id == id) return openPanel(managePanel(state_, b), id);
     return openPanel("station", id);
   }
   if (has("trial")) {
@@ -930,9 +914,7 @@ void App::click(const ButtonData& data) {
   if (has("station")) {
     std::string what = get("station");
     ActionResult r = stationAction(state_, what, ui_.selectedId.value_or(""));
-    bool closes = what == "sleep" || what == "meditate" || what == "bait" || what == "dry" || startsWith(what, "sow:") ||
-                  startsWith(what, "manifest:") || startsWith(what, "cook:");
-    if (closes) closeIfOk(r);
+    if (const StationRow* row = findStation(what); row && row->closes) closeIfOk(r);
     return afterAction(r);
   }
 }

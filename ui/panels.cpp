@@ -5,6 +5,7 @@
 // short note. Every text that is not a fixed string of ours goes through
 // escapeHtml.
 
+#include "core/queries.h"
 #include "core/crafting.h"
 #include "core/registry.h"
 #include "core/sections.h"
@@ -137,12 +138,12 @@ std::string tierName(std::int64_t level) {
 
 std::string pause(const App& app) {
   const GameState& s = app.state();
-  std::string mode = queries().mode ? std::string(queries().mode(s)) : "survival";
+  const bool explore = mode(s) == "explore";
   std::string line = "第 " + std::to_string(day(s)) + " 天 · " + std::to_string(s.level) + "级";
   if (std::string tier = tierName(s.level); !tier.empty()) line += " · " + tier;
   line += " · " + regionOrRealm(s);
   std::string body = "<p class=\"lead\">" + escapeHtml(line) + "</p><p>世界已暂停。离开页面后不会离线消耗资源。</p><p>难度：" +
-                     std::string(mode == "explore" ? "探索 · 营火重生与遗落包" : "求生 · 死亡后重新出发") + "。</p>";
+                     std::string(explore ? "探索 · 营火重生与遗落包" : "求生 · 死亡后重新出发") + "。</p>";
   struct Item {
     std::string_view action, label;
   };
@@ -224,14 +225,14 @@ std::string ending(const App& app, std::string_view id) {
     } else if (shoreRescueAvailable(s)) {
       html += button("recover", "接受守岸人救援", "primary") +
               "<p class=\"small\">一级前三天，限一次：免费回到岸边，保留全部背包物资。</p>";
-    } else if (queries().mode && queries().mode(s) == "explore" && homeCampfire(s)) {
+    } else if (mode(s) == "explore" && homeCampfire(s)) {
       html += button("recover", "在原岛营火醒来", "primary") +
               "<p class=\"small\">装备与食物保留；半数普通材料留在原地，可返回取回。</p>";
     }
     html += button("new", "重新出发") + button("import", "导入备份");
   } else if (won) {
     html += button("freeplay", "继续自由生存 →", "primary");
-    bool odyssey = queries().campaign && queries().campaign(s) == "odyssey";
+    bool odyssey = campaign(s) == "odyssey";
     if (!odyssey) html += button("start-odyssey", "保留旧世界，接续 2.0 新篇");
   } else {
     html += button("close", "走向新的荒野 →", "primary");

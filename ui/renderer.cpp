@@ -4,6 +4,7 @@
 #include "core/sections.h"
 #include "core/survival.h"
 #include "core/tables.h"
+#include "core/text.h"
 #include "core/world.h"
 #include "ui/sprite_list.h"
 #include "ui/terrain.h"
@@ -30,7 +31,6 @@ int spriteIndex(std::string_view name) {
 
 bool isBuildingType(std::string_view type) { return BUILDING_NAMES().contains(type); }
 
-std::string ceilText(double v) { return std::to_string(static_cast<long long>(std::ceil(v))); }
 
 const MapNode* findNode(const GameState& s, std::string_view id) {
   for (const MapNode& n : s.nodes)

@@ -2,7 +2,7 @@
 
 #include "core/journey.h"
 #include "persist/save.h"
-#include "ui/install.h"
+#include "game/install.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 #include "core/world.h"
 #include "persist/parse.h"
 #include "persist/save.h"
-#include "ui/install.h"
+#include "game/install.h"
 
 #include <benchmark/benchmark.h>
 

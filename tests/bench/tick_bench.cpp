@@ -4,7 +4,7 @@
 #include "core/movement.h"
 #include "core/tick.h"
 #include "core/world.h"
-#include "ui/install.h"
+#include "game/install.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 
 #include "persist/parse.h"
 #include "persist/save.h"
-#include "ui/install.h"
+#include "game/install.h"
 
 #include <fstream>
 #include <sstream>

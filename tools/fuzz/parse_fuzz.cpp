@@ -3,7 +3,7 @@
 
 #include "persist/parse.h"
 #include "persist/save.h"
-#include "ui/install.h"
+#include "game/install.h"
 
 #include <cstddef>
 #include <cstdint>
