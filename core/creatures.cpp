@@ -112,6 +112,16 @@ void rescued(GameState& s) {
   if (ExpeditionState* e = expedition(s)) e->invulnerable = 6;
 }
 
+// The fighting controls and the drills, and the way through a wormhole;
+// answered when combat and realm travel land.
+constexpr ActionRow kActions[] = {
+    {.id = "attack", .feature = "攻击", .follow = kWorldOnly | kOutdoors, .params = {{.name = "target", .shown = "CREATURE", .optional = true}}},
+    {.id = "dodge", .feature = "闪避", .follow = kOutdoors,
+     .params = {{.name = "direction", .shown = "X,Y", .kind = Arg::point, .optional = true, .option = true}}, .key = "KeyV"},
+    {.id = "training", .feature = "武器与避战演练", .follow = 0},
+    {.id = "cross-rift", .feature = "虫洞穿越", .follow = kSave | kResume, .params = {{.name = "selected", .shown = "WORMHOLE"}}},
+};
+
 Module creaturesModule() {
   return {.name = "expedition",
           .items = kItems,
@@ -121,6 +131,7 @@ Module creaturesModule() {
           .initialise = initialise,
           .validate = validate,
           .load = loadSection<ExpeditionState>,
+          .actions = kActions,
           .on = {.rescued = rescued}};
 }
 

@@ -130,6 +130,16 @@ const char* validate(const Json& r, int) {
   return nullptr;
 }
 
+// The tier abilities, the trials and the final choice; answered when the tiers land.
+constexpr ActionRow kActions[] = {
+    {.id = "dash", .feature = "闪步", .follow = kOutdoors,
+     .params = {{.name = "direction", .shown = "X,Y", .kind = Arg::point, .optional = true, .option = true}}, .key = "KeyQ"},
+    {.id = "return", .feature = "归途", .follow = kSave | kOutdoors, .key = "KeyR"},
+    {.id = "trial", .attribute = "trial", .feature = "遗迹试炼", .follow = kSave | kCloseOnOk,
+     .params = {{.name = "trial", .shown = "OPTION"}, {.name = "selected", .shown = "TRIAL"}}},
+    {.id = "ending", .attribute = "ending", .feature = "最终选择", .params = {{.name = "ending", .shown = "stay|return"}}},
+};
+
 // Station buttons of the promotion sites and the forge, answered when the tiers land.
 constexpr StationRow kStations[] = {
     {.action = "promote"},     {.action = "beacon"},        {.action = "ascend"},
@@ -147,6 +157,7 @@ Module expansionModule() {
           .initialise = initialise,
           .validate = validate,
           .load = loadSection<ExpansionState>,
+          .actions = kActions,
           .stations = kStations};
 }
 

@@ -65,6 +65,11 @@ void rescued(GameState& s) {
   if (LivingState* body = living(s)) body->temperature = 25;
 }
 
+// The handbook's rewards, answered when the handbook lands.
+constexpr ActionRow kActions[] = {
+    {.id = "claim", .attribute = "claim", .feature = "生存手册奖励", .params = {{.name = "claim", .shown = "GOAL"}}},
+};
+
 Module livingModule() {
   return {.name = "living",
           .save = {.whenPresent = true},
@@ -72,6 +77,7 @@ Module livingModule() {
           .validate = validate,
           .load = loadSection<LivingState>,
           .step = step,
+          .actions = kActions,
           .on = {.eaten = eaten, .hit = hit, .rescued = rescued}};
 }
 

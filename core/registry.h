@@ -6,6 +6,7 @@
 // module that is not built is simply not installed.
 #pragma once
 
+#include "core/actions.h"
 #include "core/state.h"
 #include "core/tables.h"
 
@@ -98,6 +99,9 @@ struct Events {
   void (*modeChosen)(GameState&, std::string_view mode) = nullptr;
   // Runs the step instead of the world (a village visit); true when it did.
   bool (*replaceStep)(GameState&, const StepInput&) = nullptr;
+  // The interact control, before the nearest thing in reach is used (talking
+  // to a resident inside a village).
+  std::optional<ActionResult> (*interact)(GameState&) = nullptr;
 };
 
 // Facts the core and the interface ask of a module's section. The accessors
@@ -135,7 +139,8 @@ struct Module {
   // Turns the section's saved JSON into the module's own struct.
   void (*load)(Section&, const Json&) = nullptr;
   void (*step)(GameState&, const StepInput&) = nullptr;
-
+  // Its rows of the action table and its station panel buttons.
+  std::span<const ActionRow> actions;
   std::span<const StationRow> stations;
   Events on;
   Answers answers;

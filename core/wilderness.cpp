@@ -134,6 +134,26 @@ void rescued(GameState& s) {
   if (WildernessState* w = wilderness(s)) w->wetness = 0;
 }
 
+// Pins a recipe's checklist to the HUD, or unpins it when it is the pinned one.
+ActionResult pin(GameState& s, const ActionArgs& a) {
+  if (WildernessState* w = wilderness(s)) {
+    const std::string recipe = a.get("pin");
+    if (w->pinned && *w->pinned == recipe) w->pinned.reset();
+    else if (RECIPES().contains(recipe)) w->pinned = recipe;
+  }
+  return {.ok = true};
+}
+
+ActionResult unpin(GameState& s, const ActionArgs&) {
+  if (WildernessState* w = wilderness(s)) w->pinned.reset();
+  return {.ok = true};
+}
+
+constexpr ActionRow kActions[] = {
+    {.id = "pin", .attribute = "pin", .run = pin, .params = {{.name = "pin", .shown = "RECIPE"}}},
+    {.id = "unpin", .run = unpin},
+};
+
 // Station buttons of the cooking pot and the trap, answered when cooking lands.
 constexpr StationRow kStations[] = {
     {.action = "collect"}, {.action = "bait", .closes = true}, {.action = "cook:", .closes = true}};
@@ -149,6 +169,7 @@ Module wildernessModule() {
           .validate = validate,
           .load = loadSection<WildernessState>,
           .step = step,
+          .actions = kActions,
           .stations = kStations,
           .on = {.eaten = eaten, .hit = hit, .rescued = rescued}};
 }

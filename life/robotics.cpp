@@ -18,8 +18,17 @@ constexpr TechRow kTechs[] = {
     {.id = "robotics", .name = "营地机械助手", .branch = "matter", .level = 2, .prereq = {"drilling", "observe"}, .cost = {{"insight", 5}, {"ingot", 2}, {"flower", 2}}, .text = "建造机器人工作站，组装独立拾荒机。按已探索区域作业，真实卸货与充能；遇险返程。"},
 };
 
+// The robots' orders and settings; answered when the robots land.
+constexpr ActionRow kActions[] = {
+    {.id = "robot-setting", .attribute = "robot-setting", .feature = "营地机械助手",
+     .params = {{.name = "robot-setting", .shown = "SETTING"}, {.name = "dock", .shown = "DOCK", .optional = true, .option = true},
+                {.name = "value", .shown = "VALUE", .optional = true, .option = true}}},
+    {.id = "robot", .attribute = "robot", .feature = "营地机械助手",
+     .params = {{.name = "robot", .shown = "ACTION"}, {.name = "dock", .shown = "DOCK", .optional = true, .option = true}}},
+};
+
 Module roboticsModule() {
-  return {.name = "robotics", .recipes = kRecipes, .buildings = kBuildings, .techs = kTechs};
+  return {.name = "robotics", .recipes = kRecipes, .buildings = kBuildings, .techs = kTechs, .actions = kActions};
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Rural life: seasonal animals, pens and village visits. For now its table rows.
 
+#include "core/queries.h"
 #include "core/registry.h"
 
 namespace qiongli {
@@ -35,8 +36,31 @@ constexpr TechRow kTechs[] = {
     {.id = "animalcare", .name = "温和驯养", .branch = "mind", .prereq = {"observe"}, .cost = {{"insight", 5}, {"seed", 3}, {"grass", 4}}, .text = "学习观察、引诱与照料，解锁鸡舍和兔苑；缺粮只暂停产出，动物不会离线死亡。"},
 };
 
+// Animals, pens and village visits; answered when they land.
+constexpr ActionRow kActions[] = {
+    {.id = "country", .attribute = "country", .feature = "动物与聚落",
+     .params = {{.name = "country", .shown = "ACTION"}, {.name = "country-id", .shown = "ID", .optional = true, .option = true}}},
+    {.id = "country-go", .attribute = "country-go", .feature = "动物与聚落", .follow = kCloseOnOk,
+     .params = {{.name = "country-go", .shown = "ANIMAL"}}},
+    {.id = "leave-village", .feature = "离开聚落", .follow = kSave | kClearHeld},
+};
+
+// Inside a village E talks to the resident at hand; until the residents land
+// there is nobody to talk to.
+std::optional<ActionResult> interactInVillage(GameState& s) {
+  if (!inVillage(s)) return std::nullopt;
+  return ActionResult{.reason = "先走近一位屋内居民，或点上方房屋名称自动前往。"};
+}
+
 Module ruralModule() {
-  return {.name = "rural", .items = kItems, .nodes = kNodes, .recipes = kRecipes, .buildings = kBuildings, .techs = kTechs};
+  return {.name = "rural",
+          .items = kItems,
+          .nodes = kNodes,
+          .recipes = kRecipes,
+          .buildings = kBuildings,
+          .techs = kTechs,
+          .actions = kActions,
+          .on = {.interact = interactInVillage}};
 }
 
 }  // namespace

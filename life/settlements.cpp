@@ -59,11 +59,20 @@ void rescued(GameState& s) {
   if (SettlementsState* t = kSettlements.in(s)) t->mercyUsed = true;
 }
 
+// Village trade, commissions and the guidance switch; answered when the villages land.
+constexpr ActionRow kActions[] = {
+    {.id = "village-action", .attribute = "village-action", .feature = "聚落交易与委托",
+     .params = {{.name = "village-action", .shown = "ACTION"}, {.name = "village-id", .shown = "VILLAGE", .optional = true, .option = true},
+                {.name = "value", .shown = "VALUE", .optional = true, .option = true}}},
+    {.id = "guide-toggle", .feature = "聚落交易与委托", .follow = kSave | kCloseOnOk},
+};
+
 Module settlementsModule() {
   return {.name = "settlements",
           .nodes = kNodes,
           .initialise = initialise,
           .load = loadSection<SettlementsState>,
+          .actions = kActions,
           .on = {.rescued = rescued},
           .answers = {.rescueLeft = rescueLeft}};
 }

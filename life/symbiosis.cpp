@@ -57,13 +57,21 @@ constexpr BuildingRow kBuildings[] = {
     {.id = "coexistmonument"},
 };
 
+// The companion expeditions; answered when they land.
+constexpr ActionRow kActions[] = {
+    {.id = "co", .attribute = "co", .feature = "共生远征",
+     .params = {{.name = "co", .shown = "ACTION"}, {.name = "co-id", .shown = "ID", .optional = true, .option = true},
+                {.name = "co-value", .shown = "VALUE", .optional = true, .option = true, .field = "co-seed"}}},
+};
+
 Module symbiosisModule() {
   return {.name = "symbiosis",
           .items = kItems,
           .nodes = kNodes,
           .recipes = kRecipes,
           .buildings = kBuildings,
-          .save = {.droppedBelow = 9}};
+          .save = {.droppedBelow = 9},
+          .actions = kActions};
 }
 
 }  // namespace

@@ -57,6 +57,13 @@ void initialise(GameState& s, const JourneyOptions&) {
   if (kFrontier.absent(s)) kFrontier.make(s);
 }
 
+// Encounter choices and delayed replies; answered when the economy lands.
+constexpr ActionRow kActions[] = {
+    {.id = "encounter-choice", .attribute = "encounter-choice", .feature = "远征遭遇",
+     .params = {{.name = "encounter-choice", .shown = "OPTION"}, {.name = "selected", .shown = "ENCOUNTER"}}},
+    {.id = "delivery", .attribute = "delivery", .feature = "经营订单", .params = {{.name = "delivery", .shown = "DELIVERY"}}},
+};
+
 // Station buttons of the production buildings, answered when the economy lands.
 constexpr StationRow kStations[] = {
     {.action = "frontier-collect"}, {.action = "improve"}, {.action = "fertilize"},
@@ -72,6 +79,7 @@ Module frontierModule() {
           .save = {.whenPresent = true, .requiredFrom = 7, .missing = "缺少营地经营进度"},
           .initialise = initialise,
           .load = loadSection<FrontierState>,
+          .actions = kActions,
           .stations = kStations};
 }
 

@@ -93,6 +93,15 @@ double satiety(const GameState& s) {
   return h ? h->satiety : 0.0;
 }
 
+// Field contracts, sites and weapon specialties; answered when the homestead lands.
+constexpr ActionRow kActions[] = {
+    {.id = "contract", .attribute = "contract", .feature = "远征委托", .params = {{.name = "contract", .shown = "CONTRACT"}}},
+    {.id = "claim-contract", .feature = "远征委托"},
+    {.id = "site-choice", .attribute = "site-choice", .feature = "野外据点", .follow = kSave | kCloseOnOk,
+     .params = {{.name = "site-choice", .shown = "OPTION"}, {.name = "selected", .shown = "SITE"}}},
+    {.id = "specialty", .attribute = "specialty", .feature = "武器专长", .params = {{.name = "specialty", .shown = "WEAPON:SPECIALTY"}}},
+};
+
 // Station buttons of the drying rack and the nursery, answered when they land.
 constexpr StationRow kStations[] = {
     {.action = "dry", .closes = true}, {.action = "home-collect"}, {.action = "sow:", .closes = true}};
@@ -106,6 +115,7 @@ Module homesteadModule() {
           .save = {.whenPresent = true, .requiredFrom = 6, .missing = "缺少营地远征进度"},
           .initialise = initialise,
           .load = loadSection<HomesteadState>,
+          .actions = kActions,
           .stations = kStations,
           .on = {.eaten = eaten, .rescued = rescued, .modeChosen = setMode},
           .answers = {.mode = mode, .satiety = satiety}};

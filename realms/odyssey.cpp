@@ -89,6 +89,20 @@ std::string_view panel(const GameState& s, const Building& b) {
   return row && row->grid && campaign(s) == "odyssey" ? "odyssey" : "";
 }
 
+// The campaign's console, routes and projection arms; answered when the campaign lands.
+constexpr ActionRow kActions[] = {
+    {.id = "projection", .feature = "投影臂", .follow = kSave | kOutdoors, .key = "KeyP"},
+    {.id = "odyssey-action", .attribute = "odyssey-action", .feature = "文明控制台",
+     .params = {{.name = "odyssey-action", .shown = "ACTION"}, {.name = "id", .shown = "ID", .optional = true, .option = true},
+                {.name = "value", .shown = "VALUE", .optional = true, .option = true},
+                {.name = "count", .shown = "N", .kind = Arg::number, .optional = true, .option = true, .fallback = "1"}}},
+    {.id = "route-add", .attribute = "civ-create-route", .feature = "货运路线",
+     .params = {{.name = "destination", .shown = "REALM", .field = "route-destination"},
+                {.name = "item", .shown = "ITEM", .field = "route-item"},
+                {.name = "count", .shown = "N", .kind = Arg::number, .field = "route-count"}}},
+    {.id = "start-odyssey", .feature = "2.0 新篇", .follow = kSave | kFresh},
+};
+
 Module odysseyModule() {
   return {.name = "odyssey",
           .items = kItems,
@@ -99,6 +113,7 @@ Module odysseyModule() {
           .save = {.droppedBelow = 8},
           .initialise = initialise,
           .load = loadSection<OdysseyState>,
+          .actions = kActions,
           .on = {.panel = panel},
           .answers = {.campaign = campaign, .focus = focus}};
 }

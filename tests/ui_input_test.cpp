@@ -6,7 +6,6 @@
 #include "core/registry.h"
 #include "core/sections.h"
 #include "core/world.h"
-#include "ui/action_registry.h"
 #include "ui/app.h"
 #include "game/install.h"
 #include "tests/scoped_module.h"
@@ -123,16 +122,17 @@ TEST_F(InputTest, ActionsOfFeaturesNotBuiltSayWhy) {
   EXPECT_EQ(dom.toasts.back(), "闪避尚未开放。");
   app->click({{"robot", "recall"}, {"dock", "d1"}});
   EXPECT_EQ(dom.toasts.back(), "营地机械助手尚未开放。");
-  // Once a module registers, the same button reaches it with its data.
-  std::string seen;
-  registerAction("dodge", [&](GameState&, const ActionArgs& a) {
-    seen = std::to_string(a.direction.x) + "," + std::to_string(a.direction.y);
-    return ActionResult{.ok = true};
-  });
+  // Once a module answers the action, the same key reaches it with its data.
+  static std::string seen;
+  static constexpr ActionRow kDodge[] = {{.id = "dodge", .run = [](GameState&, const ActionArgs& a) {
+                                            const Point d = a.point("direction");
+                                            seen = std::to_string(d.x) + "," + std::to_string(d.y);
+                                            return ActionResult{.ok = true};
+                                          }}};
+  ScopedModule dodging({.name = "dodging", .actions = kDodge});
   app->keyDown("KeyD");
   app->keyDown("ArrowUp");  // arrows do not steer a dodge
   app->keyDown("KeyV");
-  unregisterAction("dodge");
   EXPECT_EQ(seen, "1.000000,0.000000");
 }
 

@@ -6,6 +6,7 @@
 // and frames never overlap.
 #pragma once
 
+#include "core/actions.h"
 #include "core/registry.h"
 #include "core/state.h"
 #include "core/text.h"
@@ -322,14 +323,13 @@ class App {
   bool villageRefuses(std::string_view id);
   void togglePanel(std::string_view id);
   void walkToObject(std::string_view id);
-  ActionResult runModule(std::string_view name, const ButtonData& data = {});
+  void runRow(const ActionRow& row, const ButtonData& data);
   void useHotbar(int slot);
   void placeNear();
   void tapAt(double sx, double sy, bool touch);
   void longPressAt(double sx, double sy);
   void checkLongPress(double now);
   void setCursor(std::string_view cursor);
-  void runCraft(std::string_view recipe);
   void centreCamera();
   void wakeSound();
   void afterAction(const ActionResult& r, bool save = true);

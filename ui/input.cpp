@@ -1,7 +1,7 @@
 // Keyboard, pointer and touch become game input: held keys and the stick are
-// sampled by the frame step; presses, taps, long presses and button clicks
-// become one action each. Also placement mode, photo mode, device settings
-// and the action vocabulary of every button.
+// sampled by the frame step; presses, taps and long presses become one action
+// each. Also placement mode, photo mode and device settings. Where an action
+// goes is ui/routes.cpp.
 
 #include "core/queries.h"
 #include "core/crafting.h"
@@ -11,7 +11,7 @@
 #include "core/sections.h"
 #include "core/survival.h"
 #include "core/world.h"
-#include "ui/action_registry.h"
+#include "core/actions.h"
 #include "ui/app.h"
 
 #include <algorithm>
@@ -94,13 +94,13 @@ bool App::keyDown(std::string_view code, KeyMods mods) {
   if (movement) return true;
   if (hold) return false;
 
+  // The panels' keys; the actions' keys are in the action table.
   struct Binding {
     std::string_view code, action;
   };
   static constexpr Binding kBindings[] = {
-      {"KeyC", "craft"}, {"KeyT", "tech"},    {"KeyB", "bag"},      {"KeyM", "map"},    {"KeyJ", "journey"},
-      {"KeyL", "missions"}, {"KeyF", "fuel"}, {"KeyV", "dodge"},    {"KeyH", "bestiary"}, {"KeyQ", "dash"},
-      {"KeyR", "return"}, {"KeyN", "odyssey"}, {"KeyP", "projection"},
+      {"KeyC", "craft"},    {"KeyT", "tech"},     {"KeyB", "bag"},     {"KeyM", "map"},
+      {"KeyJ", "journey"},  {"KeyL", "missions"}, {"KeyH", "bestiary"}, {"KeyN", "odyssey"},
   };
   if (code == "Escape") {
     wakeSound();
@@ -119,6 +119,11 @@ bool App::keyDown(std::string_view code, KeyMods mods) {
       dispatchAction(b.action);
       return true;
     }
+  if (const ActionRow* row = findKeyAction(code)) {
+    wakeSound();
+    dispatchAction(row->doId.empty() ? row->id : row->doId);
+    return true;
+  }
   if (code.size() == 6 && startsWith(code, "Digit") && code[5] >= '1' && code[5] <= '8') {
     wakeSound();
     useHotbar(code[5] - '0');
@@ -239,8 +244,7 @@ void App::tapAt(double sx, double sy, bool touch) {
   }
   std::optional<Hit> hit = renderer_->hit(state_, sx, sy);
   if (hit && hit->kind == Hit::Kind::enemy) {
-    ButtonData data{{"target", hit->id}};
-    applyResult(runModule("attack", data));
+    if (const ActionRow* attack = findAction("attack")) runRow(*attack, {{"target", hit->id}});
   } else if (hit) {
     applyResult(walkTo(state_, hit->x, hit->y, hit->id));
   } else {
@@ -421,502 +425,6 @@ void App::changeSetting(std::string_view name, std::string_view value) {
   ui_.hudCache.erase("touch-ability");
   renderPanel();
   refreshHud();
-}
-
-// --- actions -----------------------------------------------------------------
-
-ActionResult App::runModule(std::string_view name, const ButtonData& data) {
-  const ModuleAction* action = findAction(name);
-  if (!action) return notBuilt(name);
-  ActionArgs args;
-  for (const auto& [k, v] : data) args.data[k] = v;
-  args.selectedId = ui_.selectedId;
-  args.direction = dodgeDirection();
-  return (*action)(state_, args);
-}
-
-void App::afterAction(const ActionResult& r, bool save) {
-  applyResult(r);
-  if (save) saveNow();
-}
-
-void App::walkToObject(std::string_view id) {
-  std::optional<Point> at = objectPosition(state_, id);
-  if (!ui_.openPanel.empty()) closePanel();
-  if (!at) {
-    showToast("找不到这个目标。");
-    return;
-  }
-  applyResult(walkTo(state_, at->x, at->y, std::string(id)));
-}
-
-void App::togglePanel(std::string_view id) {
-  if (ui_.openPanel == id) closePanel();
-  else openPanel(id);
-}
-
-bool App::villageRefuses(std::string_view id) {
-  static constexpr std::string_view kOutside[] = {
-      "craft", "tech", "bag", "map", "journey", "growth", "missions", "settlement", "coexist", "odyssey",
-      "robots", "plant", "attack", "dodge", "fuel", "dash", "return", "active-ability", "projection", "photo"};
-  if (!inVillage(state_) || std::find(std::begin(kOutside), std::end(kOutside), id) == std::end(kOutside))
-    return false;
-  showToast("先从右上角离开聚落，再操作荒野中的设施和装备。");
-  return true;
-}
-
-void App::useHotbar(int slot) {
-  std::string item = hotbarItem(state_, slot);
-  if (item.empty()) return;
-  if (item == "seed") {
-    ActionResult r = enterPlanting();
-    if (!r.ok) applyResult(r);
-    return;
-  }
-  afterAction(useItem(state_, item));
-}
-
-void App::runCraft(std::string_view recipe) {
-  ActionResult r = craft(state_, recipe);
-  if (r.ok && r.placing) {
-    enterPlacement(*r.placing);
-    if (r.reason) showToast(*r.reason);
-    return;
-  }
-  afterAction(r);
-}
-
-void App::dispatchAction(std::string_view id) {
-  // Handled before the village rule.
-  if (id == "training") {
-    ActionResult r = runModule("training");
-    if (r.ok) openPanel("combat-training");
-    else applyResult(r);
-    return;
-  }
-  if (id == "interact" && inVillage(state_)) {
-    std::optional<std::string> resident = appHooks().residentNear ? appHooks().residentNear(state_) : std::nullopt;
-    if (resident) openPanel("room-talk", *resident);
-    else showToast("先走近一位屋内居民，或点上方房屋名称自动前往。");
-    return;
-  }
-  if (id == "leave-village") {
-    applyResult(runModule("village-leave"));
-    clearHeld();
-    renderer_->needsRender = true;
-    saveNow();
-    return;
-  }
-  if (villageRefuses(id)) return;
-
-  // Panels.
-  static constexpr std::string_view kToggles[] = {"craft",    "tech",   "bag",      "map",        "journey",    "handbook",
-                                                  "bestiary", "growth", "missions", "settlement", "countryside"};
-  if (std::find(std::begin(kToggles), std::end(kToggles), id) != std::end(kToggles)) return togglePanel(id);
-  if (id == "pause") {
-    if (ui_.openPanel.empty()) openPanel("pause");
-    else closePanel();
-    return;
-  }
-  if (id == "menu") return openPanel("pause");
-  if (id == "villages" || id == "robots" || id == "safety") {
-    ui_.selectedId.reset();
-    return openPanel(id);
-  }
-  if (id == "coexist" || id == "controls") {
-    ui_.selectedId.reset();
-    ui_.coTab = "expedition";
-    return openPanel(id);
-  }
-  if (id == "guide" || id == "restore" || id == "dismantle") return openPanel(id);
-  if (id == "odyssey") {
-    if (appHooks().companionRun && appHooks().companionRun(state_)) {
-      ui_.selectedId.reset();
-      ui_.coTab = "expedition";
-      return openPanel("coexist");
-    }
-    if (ui_.openPanel == "odyssey") return closePanel();
-    ui_.selectedId.reset();
-    ui_.odysseyTab = "overview";
-    return openPanel("odyssey");
-  }
-  if (id == "privacy") {
-    ui_.privacyFromWelcome = ui_.openPanel == "welcome";
-    return openPanel("privacy");
-  }
-  if (id == "close") return closePanel();
-
-  // World and camp.
-  if (id == "interact") {
-    if (ui_.openPanel.empty()) applyResult(interact(state_));
-    return;
-  }
-  if (id == "attack") {
-    if (ui_.openPanel.empty()) applyResult(runModule("attack"));
-    return;
-  }
-  if (id == "dodge" || id == "dash") return applyResult(runModule(id)), void();
-  if (id == "return" || id == "projection") return afterAction(runModule(id));
-  if (id == "active-ability") return dispatchAction(settings_.ability);
-  if (id == "fuel") return afterAction(addFuelNearby(state_));
-  if (id == "plant") {
-    ActionResult r = enterPlanting();
-    if (!r.ok) applyResult(r);
-    return;
-  }
-  if (id == "place-near") return placeNear();
-  if (id == "confirm-place") {
-    if (ui_.placing && ui_.preview) {
-      const std::string type = *ui_.placing;
-      Point at = *ui_.preview;
-      ActionResult r = build(state_, type, at.x, at.y);
-      if (r.ok) {
-        ui_.preview.reset();
-        const RecipeRow* recipe = recipeForBuilding(type);
-        const bool shift = held("ShiftLeft") || held("ShiftRight");
-        if (!((ui_.repeat || shift) && recipe && craftAffordable(state_, recipe->cost))) leavePlacement();
-        else refreshHud();
-      }
-      afterAction(r);
-    }
-    return;
-  }
-  if (id == "cancel-build") return leavePlacement();
-  if (id == "toggle-repeat") {
-    ui_.repeat = !ui_.repeat;
-    return refreshHud();
-  }
-  if (id == "toggle-snap") {
-    renderer_->snap = !renderer_->snap;
-    return refreshHud();
-  }
-  if (id == "guide-camp") {
-    const Building* fire = nearestOf(state_, "campfire");
-    if (!fire) return showToast("当前地图还没有营火，请先建造。");
-    leavePlacement();
-    return walkToObject(fire->id);
-  }
-  if (id == "meditate-nearby") {
-    const Building* fire = nearestOf(state_, "campfire");
-    ActionResult r = stationAction(state_, "meditate", fire ? fire->id : std::string());
-    if (r.ok && !ui_.openPanel.empty()) closePanel();
-    return afterAction(r);
-  }
-  if (id == "guide-promotion") {
-    std::string station = state_.level == 1   ? "resonator"
-                          : state_.level == 2 ? "beacon"
-                          : appHooks().promotionStation ? appHooks().promotionStation(state_.level)
-                                                        : std::string();
-    for (const Building& b : state_.buildings)
-      if (!station.empty() && b.type == station) return walkToObject(b.id);
-    ui_.craftTab = state_.level == 2 ? "advanced" : "camp";
-    openPanel("craft");
-    const BuildingName* name = station.empty() ? nullptr : BUILDING_NAMES().find(station);
-    showToast("先建造" + std::string(name ? name->name : "当前阶段晋升设施") + "，再按成长清单完成条件。");
-    return;
-  }
-  if (id == "guide-toggle") {
-    ActionResult r = runModule("settlement", {{"village-action", "expert"}});
-    saveNow();
-    if (r.ok && ui_.openPanel == "guide") closePanel();
-    applyResult(r);
-    return;
-  }
-  if (id == "unpin") {
-    if (WildernessState* w = wilderness(state_)) w->pinned.reset();
-    saveNow();
-    return refreshWeatherLine();
-  }
-  if (id == "sound") {
-    if (appHooks().toggleSound) {
-      appHooks().toggleSound();
-    } else {
-      ui_.muted = !ui_.muted;
-      try {
-        store_.set(kMutedKey, ui_.muted ? "1" : "0");
-      } catch (const StoreError&) {
-      }
-    }
-    return refreshWeatherLine();
-  }
-  if (id == "recover") {
-    ActionResult r = recover(state_);
-    if (r.ok) {
-      ui_.endingShown = false;
-      leavePlacement();
-      if (!ui_.openPanel.empty()) closePanel();
-      centreCamera();
-    }
-    return afterAction(r);
-  }
-  if (id == "cross-rift") {
-    ActionResult r = runModule("cross-rift");
-    if (r.ok) {
-      leavePlacement();
-      if (!ui_.openPanel.empty()) closePanel();
-      centreCamera();
-      renderer_->needsRender = true;
-    }
-    return afterAction(r);
-  }
-  if (id == "confirm-dismantle") {
-    ActionResult r = ui_.selectedId ? dismantle(state_, *ui_.selectedId) : ActionResult{.reason = "请先选择设施"};
-    if (r.ok && !ui_.openPanel.empty()) closePanel();
-    return afterAction(r);
-  }
-  if (id == "claim-contract") return afterAction(runModule("claim-contract"));
-  if (id == "start-odyssey") {
-    ActionResult r = runModule("start-odyssey");
-    if (r.ok) {
-      ui_.endingShown = false;
-      ui_.selectedId.reset();
-      ui_.odysseyTab = "overview";
-      openPanel("odyssey");
-    }
-    return afterAction(r);
-  }
-
-  // Journey, files and display.
-  if (id == "start") return startAction();
-  if (id == "new") {
-    resetForm();
-    return openPanel("new");
-  }
-  if (id == "confirm-new") return confirmNew();
-  if (id == "freeplay") {
-    state_.status = "playing";
-    ui_.endingShown = false;
-    closePanel();
-    return;
-  }
-  if (id == "export") return exportSave();
-  if (id == "import") return importSave();
-  if (id == "reload-render") {
-    saveNow();
-    dom_.reload();
-    return;
-  }
-  if (id == "photo") return enterPhoto();
-  if (id == "photo-close") return leavePhoto();
-  if (id == "photo-save") return dom_.downloadCanvas("world", photoName());
-  if (id == "performance-export") {
-    dom_.download("穹砾-本机绘制诊断.json", "application/json", diagnostics());
-    showToast("诊断已导出到本机，不包含存档或身份信息，不会上传。");
-    return;
-  }
-  // Internal toggles of the HUD.
-  if (id == "toggle-quest") return toggleQuest();
-  if (id == "toggle-toolbar") return toggleToolbar();
-}
-
-// --- button attributes -------------------------------------------------------
-
-void App::click(const ButtonData& data) {
-  if (data.empty()) return;
-  wakeSound();
-  auto has = [&](std::string_view k) { return data.count(k) != 0; };
-  auto get = [&](std::string_view k, std::string_view fallback = {}) {
-    auto it = data.find(k);
-    return it == data.end() ? std::string(fallback) : it->second;
-  };
-  auto closeIfOk = [&](const ActionResult& r) {
-    if (r.ok && !r.panel && !ui_.openPanel.empty()) closePanel();
-  };
-
-  if (has("living")) return afterAction(runModule("living", data));
-  if (has("inspect")) return openPanel("inspect", get("inspect"));
-  if (has("inspect-go")) {
-    std::string id = get("inspect-go");
-    if (!appHooks().inspectable) return applyResult(notBuilt("living")), void();
-    if (appHooks().inspectable(state_, id)) walkToObject(id);
-    return;
-  }
-  if (has("country")) {
-    ActionResult r = runModule("rural", data);
-    std::string what = get("country");
-    if (r.ok && (what == "visit" || what == "leave")) {
-      if (!ui_.openPanel.empty()) closePanel();
-      clearHeld();
-      renderer_->needsRender = true;
-    }
-    return afterAction(r);
-  }
-  if (has("country-go")) {
-    if (inVillage(state_)) return showToast("先离开聚落，再去观察动物。");
-    ActionResult r = runModule("country-go", data);
-    if (r.ok && !ui_.openPanel.empty()) closePanel();
-    return applyResult(r), void();
-  }
-  if (has("robot-setting")) return afterAction(runModule("robot-setting", data));
-  if (has("robot")) return afterAction(runModule("robot", data));
-  if (has("safety-food")) return afterAction(useItem(state_, get("safety-food")));
-  if (has("safety-go")) return walkToObject(get("safety-go"));
-  if (has("safety-fuel")) return afterAction(stationAction(state_, "fuel", get("safety-fuel")));
-  if (has("village-tab")) {
-    ui_.selectedId = "village-" + get("village-tab");
-    return renderPanel();
-  }
-  if (has("village-action")) {
-    ActionResult r = runModule("settlement", data);
-    std::string what = get("village-action");
-    if (r.ok && (what == "intro" || what == "skip") && appHooks().introStep && appHooks().introStep(state_) >= 3)
-      closePanel();
-    if (r.ok && what == "replay") openPanel("prologue");
-    return afterAction(r);
-  }
-  if (has("campaign")) {
-    std::string c = get("campaign");
-    if (c == "odyssey" || c == "classic") ui_.form.campaign = c;
-    return renderPanel();
-  }
-  if (has("difficulty")) {
-    std::string mode = get("difficulty");
-    if (mode != "explore" && mode != "survival") return;
-    if (ui_.openPanel == "welcome" && !ui_.hasSave) {
-      ui_.form.mode = mode;
-      chooseMode(state_, mode);
-    } else if (ui_.openPanel == "new") {
-      ui_.form.mode = mode;
-    }
-    return renderPanel();
-  }
-  if (has("civ-tab")) {
-    ui_.odysseyTab = get("civ-tab");
-    return renderPanel();
-  }
-  if (has("civ-object")) {
-    ui_.selectedId = get("civ-object");
-    ui_.odysseyTab = "industrial";
-    return openPanel("odyssey");
-  }
-  if (has("civ-walk")) return walkToObject(get("civ-walk"));
-  if (has("civ-create-route")) {
-    ButtonData form = data;
-    form["destination"] = dom_.fieldValue("route-destination");
-    form["item"] = dom_.fieldValue("route-item");
-    form["count"] = dom_.fieldValue("route-count");
-    return afterAction(runModule("route-add", form));
-  }
-  if (has("odyssey-action")) {
-    ButtonData args = data;
-    if (!args.count("count")) args["count"] = "1";
-    return afterAction(runModule("odyssey", args));
-  }
-  if (has("encounter-choice")) {
-    ActionResult r = runModule("encounter-choice", data);
-    if (r.ok) openPanel("settlement");
-    return afterAction(r);
-  }
-  if (has("delivery")) return afterAction(runModule("delivery", data));
-  if (has("walk-facility")) return walkToObject(get("walk-facility"));
-  if (has("contract")) return afterAction(runModule("contract", data));
-  if (has("site-choice")) {
-    ActionResult r = runModule("site-choice", data);
-    closeIfOk(r);
-    return afterAction(r);
-  }
-  if (has("specialty")) return afterAction(runModule("specialty", data));
-  if (has("claim")) return afterAction(runModule("claim", data));
-  if (has("co-tab")) {
-    ui_.coTab = get("co-tab");
-    ui_.selectedId.reset();
-    dom_.hidePanel();  // a fresh body starts at the top
-    return renderPanel();
-  }
-  if (has("co-rescue")) return openPanel("rescue-confirm");
-  if (has("co-walk")) return walkToObject(get("co-walk"));
-  if (has("co")) {
-    ButtonData args = data;
-    if (get("co") == "depart") args["co-value"] = dom_.fieldValue("co-seed");
-    ActionResult r = runModule("co", args);
-    if (r.ok && r.traveled.value_or(false)) {
-      ui_.endingShown = false;
-      leavePlacement();
-      if (!ui_.openPanel.empty()) closePanel();
-      centreCamera();
-      renderer_->needsRender = true;
-    }
-    return afterAction(r);
-  }
-  if (has("control")) return changeSetting(get("control"), get("value"));
-  if (has("recovery")) return previewRecovery(data.find("recovery")->second);
-  if (has("recovery-confirm")) return confirmRecovery();
-  if (has("target")) return afterAction(interact(state_, get("target")), false);
-  if (has("photo-pan")) {
-    std::string v = get("photo-pan");
-    auto comma = v.find(',');
-    double dx = number(v.substr(0, comma), 0);
-    double dy = comma == std::string::npos ? 0 : number(v.substr(comma + 1), 0);
-    renderer_->camera.x += dx;
-    renderer_->camera.y += dy;
-    renderer_->needsRender = true;
-    return;
-  }
-  if (has("photo-zoom")) {
-    renderer_->zoom = std::clamp(std::round((renderer_->zoom + number(get("photo-zoom"), 0)) * 10) / 10, 0.5, 1.6);
-    renderer_->needsRender = true;
-    return;
-  }
-  if (has("pin")) {
-    if (WildernessState* w = wilderness(state_)) {
-      std::string recipe = get("pin");
-      if (w->pinned && *w->pinned == recipe) w->pinned.reset();
-      else if (RECIPES().contains(recipe)) w->pinned = recipe;
-    }
-    saveNow();
-    renderPanel();
-    return refreshWeatherLine();
-  }
-  if (has("batch")) return afterAction(craftBatch(state_, get("batch"), camp::batchLimit));
-  if (has("do")) return dispatchAction(get("do"));
-  if (has("manage")) {
-    std::string id = get("manage");
-    for (const Building& b : state_.buildings)
-      if (b.id == id) return openPanel(managePanel(state_, b), id);
-    return openPanel("station", id);
-  }
-  if (has("trial")) {
-    ActionResult r = runModule("trial", ButtonData{{"trial", get("trial")}, {"trial-id", ui_.trialId.value_or("")}});
-    closeIfOk(r);
-    return afterAction(r);
-  }
-  if (has("repair")) return afterAction(repair(state_, get("repair")));
-  if (has("transfer")) {
-    if (!ui_.selectedId) return;
-    return afterAction(
-        transfer(state_, *ui_.selectedId, get("item"), get("transfer"), number(get("count", "1"), 1)));
-  }
-  if (has("ending")) return afterAction(runModule("ending", data));
-  if (has("category")) {
-    ui_.craftTab = get("category");
-    return renderPanel();
-  }
-  if (has("open-category")) {
-    ui_.craftTab = get("open-category");
-    return openPanel("craft");
-  }
-  if (has("craft")) {
-    runCraft(get("craft"));
-    saveNow();
-    return;
-  }
-  if (has("research")) return afterAction(research(state_, get("research")));
-  if (has("use")) {
-    std::string item = get("use");
-    if (item == "seed") {
-      ActionResult r = enterPlanting();
-      if (!r.ok) applyResult(r);
-      saveNow();
-      return;
-    }
-    return afterAction(useItem(state_, item));
-  }
-  if (has("station")) {
-    std::string what = get("station");
-    ActionResult r = stationAction(state_, what, ui_.selectedId.value_or(""));
-    if (const StationRow* row = findStation(what); row && row->closes) closeIfOk(r);
-    return afterAction(r);
-  }
 }
 
 }  // namespace qiongli

@@ -1,73 +1,89 @@
 // qiongli-cli do: one player action on a saved journey. The result goes to
 // stderr as one JSON line, the new save text to stdout, so scripts can chain
-// `do` after `do` and build a whole camp.
+// `do` after `do` and build a whole camp. The actions are the game's action
+// table: whatever a module adds there is scriptable with no change here.
 
-#include "core/crafting.h"
+#include "core/actions.h"
 #include "persist/save.h"
 #include "tools/cli/commands.h"
 
-#include <charconv>
-#include <fstream>
+#include <optional>
 #include <ostream>
-#include <sstream>
 
 namespace qiongli::cli {
 namespace {
 
-// The action's own arguments, exactly `n` of them (`optional` more allowed).
-const std::vector<std::string>& expect(const std::vector<std::string>& args, std::size_t n,
-                                       std::size_t optional = 0) {
-  if (args.size() < n + 1 || args.size() > n + optional + 1)
-    throw Failure{"wrong number of arguments for " + args[0]};
+// The action's arguments, by the names its row gives them: in place first,
+// then as --name VALUE (a flag as --name alone).
+ActionArgs readArgs(const ActionRow& row, const std::vector<std::string>& words) {
+  std::vector<const Param*> inPlace;
+  for (const Param& p : row.params)
+    if (!p.option) inPlace.push_back(&p);
+  ActionArgs args;
+  std::size_t given = 0;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string& w = words[i];
+    const Param* param = nullptr;
+    std::string value;
+    if (w.rfind("--", 0) == 0) {
+      for (const Param& p : row.params)
+        if (p.option && w.substr(2) == p.name) param = &p;
+      if (!param) throw Failure{w + " is not an argument of " + std::string(row.id)};
+      if (args.has(param->name)) throw Failure{"argument given twice: " + w};
+      if (param->kind == Arg::flag) {
+        value = "1";
+      } else {
+        if (i + 1 >= words.size()) throw Failure{"missing value after " + w};
+        value = words[++i];
+      }
+    } else {
+      if (given >= inPlace.size()) throw Failure{"wrong number of arguments for " + std::string(row.id)};
+      param = inPlace[given++];
+      value = w;
+    }
+    const std::string what = std::string(param->shown.empty() ? param->name : param->shown);
+    if (param->kind == Arg::number) parseNumber(value, what.c_str());
+    if (param->kind == Arg::point) parsePoint(value, what.c_str());
+    args.data[std::string(param->name)] = value;
+  }
+  for (const Param* p : inPlace)
+    if (!p->optional && !args.has(p->name)) throw Failure{"wrong number of arguments for " + std::string(row.id)};
   return args;
 }
 
-ActionResult apply(GameState& s, const std::vector<std::string>& a, const Flags& flags) {
-  const std::string& action = a[0];
-  const std::optional<std::string> count = flags.get("--count");
-  if (count && action != "craft") throw Failure{"--count is for craft only"};
-  if (flags.has("--snap") && action != "build") throw Failure{"--snap is for build only"};
-  if (action == "craft") {
-    expect(a, 1);
-    return count ? craftBatch(s, a[1], parseNumber(*count, "--count")) : craft(s, a[1]);
+int list(std::ostream& out) {
+  for (const ActionRow* row : actionTable()) {
+    out << row->id;
+    if (std::string usage = usageOf(*row); !usage.empty()) out << ' ' << usage;
+    if (!row->run) out << "    (not built yet: " << row->feature << ")";
+    out << '\n';
   }
-  if (action == "build") {
-    expect(a, 2);
-    Point p = parsePoint(a[2], "the point");
-    if (flags.has("--snap")) p = snapToGrid(p);
-    return build(s, a[1], p.x, p.y);
-  }
-  if (action == "plant") {
-    expect(a, 0, 1);
-    return a.size() == 2 ? plant(s, parsePoint(a[1], "the point")) : plant(s);
-  }
-  if (action == "use") return useItem(s, expect(a, 1)[1]);
-  if (action == "research") return research(s, expect(a, 1)[1]);
-  if (action == "station") {
-    expect(a, 2);
-    return stationAction(s, a[2], a[1]);
-  }
-  if (action == "store" || action == "take") {
-    expect(a, 3);
-    return transfer(s, a[1], a[2], action == "store" ? "in" : "out", parseNumber(a[3], "the amount"));
-  }
-  if (action == "repair") return repair(s, expect(a, 1)[1]);
-  if (action == "dismantle") return dismantle(s, expect(a, 1)[1]);
-  if (action == "fuel") {
-    expect(a, 0, 1);
-    return a.size() == 2 ? stationAction(s, "fuel", a[1]) : addFuelNearby(s);
-  }
-  throw Failure{"unknown action: " + action};
+  return 0;
 }
 
 }  // namespace
 
 int cmdDo(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  Flags flags(args, 1, {"--load", "--count"}, {"--snap"});
-  if (!flags.get("--load")) throw Failure{"do needs --load FILE"};
-  if (flags.rest().empty()) throw Failure{"do needs an action"};
-  GameState state = loadJourney(*flags.get("--load"));
-  ActionResult result = apply(state, flags.rest(), flags);
+  if (args.size() == 2 && args[1] == "--list") return list(out);
+  // --load FILE may stand anywhere; the rest is the action and its arguments.
+  std::optional<std::string> file;
+  std::vector<std::string> words;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (args[i] != "--load") {
+      words.push_back(args[i]);
+      continue;
+    }
+    if (file) throw Failure{"argument given twice: --load"};
+    if (i + 1 >= args.size()) throw Failure{"missing value after --load"};
+    file = args[++i];
+  }
+  if (!file) throw Failure{"do needs --load FILE"};
+  if (words.empty()) throw Failure{"do needs an action"};
+  const ActionRow* row = findAction(words[0]);
+  if (!row) throw Failure{"unknown action: " + words[0] + " (do --list shows them)"};
+  ActionArgs actionArgs = readArgs(*row, std::vector<std::string>(words.begin() + 1, words.end()));
+  GameState state = loadJourney(*file);
+  ActionResult result = runAction(state, *row, std::move(actionArgs));
   err << toJsonText(result) << '\n';
   out << serializeState(state) << '\n';
   return result.ok ? 0 : 1;
