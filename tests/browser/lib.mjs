@@ -8,7 +8,8 @@ import { startServer } from '../../tools/serve.mjs';
 
 export const WEB = process.env.QIONGLI_WEB || 'build/web';
 
-export async function openGame({ width = 1280, height = 820 } = {}) {
+// `touch` makes the window a phone's: a touch screen with a coarse pointer.
+export async function openGame({ width = 1280, height = 820, touch = false } = {}) {
   const server = await startServer(WEB);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'qiongli-chromium-'));
   // A fresh profile every time, so no test sees another's local storage.
@@ -16,6 +17,8 @@ export async function openGame({ width = 1280, height = 820 } = {}) {
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     headless: true,
     viewport: { width, height },
+    hasTouch: touch,
+    isMobile: touch,
     args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking',
       '--disable-component-update', '--no-first-run'],
   });
