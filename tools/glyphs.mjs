@@ -1,7 +1,7 @@
 // The characters the interface shows, read from the sources: the string
-// literals of the game's C++ (comments skipped), the HTML pages and the
-// JavaScript glue. Used by the symbol-font build and by its test; reads
-// files only, never writes.
+// literals of the game's C++ (comments skipped), the HTML pages, the
+// JavaScript glue and the style sheets. Used by the symbol-font build and by
+// its test; reads files only, never writes.
 import fs from 'node:fs';
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
@@ -11,6 +11,7 @@ import { execFileSync } from 'node:child_process';
 const CODE_DIRS = ['ui', 'core', 'life', 'realms', 'persist'];
 const PAGES = ['assets/index.html', 'assets/privacy.html'];
 const GLUE_DIR = 'web';
+const STYLE_DIR = 'assets/styles'; // generated content, such as disclosure marks
 
 // Glyphs that no text holds yet but the interface will: the controller buttons
 // and the pad's directions.
@@ -79,6 +80,7 @@ export function textFiles(root) {
     ...CODE_DIRS.flatMap((d) => walk(path.join(root, d), ['.cpp', '.h'])).map(rel),
     ...PAGES.filter((p) => fs.existsSync(path.join(root, p))),
     ...walk(path.join(root, GLUE_DIR), ['.js']).map(rel),
+    ...walk(path.join(root, STYLE_DIR), ['.css']).map(rel),
   ];
 }
 

@@ -1,9 +1,11 @@
 // Every character the interface shows has a glyph: the symbols in the page's
 // own symbol font, the rest in the fonts the page asks for as this machine
-// has them after tools/setup.sh. Then, in the page itself, no text falls
-// through to a font the page did not name.
+// has them after tools/setup.sh. Then the page itself, shown with no other
+// font on hand, draws its texts without an empty box.
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
+import { execFileSync } from 'node:child_process';
 import { openGame, run, assert, WEB } from './lib.mjs';
 import { interfaceCharacters, interfaceSymbols, fontCharset, familyCharset, PLANNED } from '../../tools/glyphs.mjs';
 
@@ -46,8 +48,21 @@ await run({
       .map((ch) => `  ${ch} ${hex(ch)} ${[...where.get(ch)].join(', ')}`).join('\n'));
   },
 
-  async 'the page draws every text with the fonts it names'() {
-    const { page, url, problems, close } = await openGame();
+  async 'with only the fonts the page names, every text draws without an empty box'() {
+    // A font configuration holding only the installed fonts the page names,
+    // so nothing the page did not ask for can stand in for a missing glyph.
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'qiongli-fonts-'));
+    const named = pageFamilies().filter((f) => !GENERIC.has(f) && f !== 'Qiongli Symbols');
+    const system = new Set();
+    for (const family of named) {
+      for (const c of familyCharset(family)) system.add(c);
+      const files = execFileSync('fc-list', ['-f', '%{file}\n', family], { encoding: 'utf8' }).split('\n').filter(Boolean);
+      for (const file of new Set(files)) fs.symlinkSync(file, path.join(dir, path.basename(file)));
+    }
+    assert(system.size > 0, 'the page names an installed font: ' + named.join(', '));
+    fs.writeFileSync(path.join(dir, 'fonts.conf'), `<?xml version="1.0"?>
+<fontconfig><dir>${dir}</dir><cachedir>${dir}/cache</cachedir></fontconfig>\n`);
+    const { page, url, problems, close } = await openGame({ env: { FONTCONFIG_FILE: path.join(dir, 'fonts.conf') } });
     try {
       await page.goto(url);
       await page.waitForSelector('#boot', { state: 'hidden', timeout: 20000 });
@@ -55,22 +70,24 @@ await run({
       const cdp = await page.context().newCDPSession(page);
       await cdp.send('DOM.enable');
       await cdp.send('CSS.enable');
-      // Fonts the page asks for by name that this machine has; its own font
-      // counts as a custom one.
-      const named = new Set(pageFamilies().filter((f) => !GENERIC.has(f) && familyCharset(f).size > 0));
-      const stray = new Map();
+      const boxes = new Set();
+      // Each shown element's own text: every character the system fonts lack
+      // must come from the page's own font, or it is drawn as an empty box.
       const look = async (what) => {
         await page.evaluate(() => document.fonts.ready);
-        const { root } = await cdp.send('DOM.getDocument', { depth: -1 });
-        const { nodeIds } = await cdp.send('DOM.querySelectorAll', { nodeId: root.nodeId, selector: '#game *' });
-        for (const nodeId of nodeIds) {
-          const { fonts } = await cdp.send('CSS.getPlatformFontsForNode', { nodeId });
-          for (const f of fonts) {
-            if (f.isCustomFont || named.has(f.familyName)) continue;
-            const { outerHTML } = await cdp.send('DOM.getOuterHTML', { nodeId });
-            stray.set(`${what}: ${f.familyName} for ${outerHTML.slice(0, 120)}`, true);
+        const { root } = await cdp.send('DOM.getDocument', { depth: -1, pierce: false });
+        const visit = async (node) => {
+          const text = (node.children || []).filter((n) => n.nodeType === 3).map((n) => n.nodeValue).join('');
+          const lacking = [...text].filter((ch) => ch.codePointAt(0) >= 0x80 && !system.has(ch.codePointAt(0)));
+          if (lacking.length) {
+            const { fonts } = await cdp.send('CSS.getPlatformFontsForNode', { nodeId: node.nodeId });
+            const own = fonts.filter((f) => f.isCustomFont).reduce((n, f) => n + f.glyphCount, 0);
+            if (fonts.length && own < lacking.length)
+              boxes.add(`${what}: "${text.trim()}" (${lacking.join('')}) drawn with ${fonts.map((f) => f.familyName).join(', ')}`);
           }
-        }
+          for (const child of node.children || []) await visit(child);
+        };
+        await visit(root);
       };
       await look('welcome');
       await page.keyboard.press('Enter');
@@ -85,18 +102,11 @@ await run({
         await page.keyboard.press('Escape');
         await page.waitForSelector('#overlay', { state: 'hidden' });
       }
-      assert(stray.size === 0, 'drawn with a font the page did not name:\n' + [...stray.keys()].join('\n'));
-      // The location line's and the map button's ⌖, which no desktop is sure
-      // to carry, come from the page's own font.
-      for (const sel of ['#location .sym', '#toolbar-rail [data-do="map"] span']) {
-        const { root } = await cdp.send('DOM.getDocument', { depth: -1 });
-        const { nodeId } = await cdp.send('DOM.querySelector', { nodeId: root.nodeId, selector: sel });
-        const { fonts } = await cdp.send('CSS.getPlatformFontsForNode', { nodeId });
-        assert(fonts.length === 1 && fonts[0].isCustomFont, `${sel} drawn with ${JSON.stringify(fonts)}`);
-      }
+      assert(boxes.size === 0, 'empty boxes:\n' + [...boxes].join('\n'));
       assert(problems.length === 0, problems.join('\n'));
     } finally {
       await close();
+      fs.rmSync(dir, { recursive: true, force: true });
     }
   },
 });
