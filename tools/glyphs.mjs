@@ -8,7 +8,7 @@ import { execFileSync } from 'node:child_process';
 
 // Folders whose texts reach the player: names, reasons and messages come from
 // the rules as well as from the interface.
-const CODE_DIRS = ['ui', 'core', 'life', 'realms', 'persist'];
+const CODE_DIRS = ['ui', 'core', 'life', 'realms', 'persist', 'game'];
 const PAGES = ['assets/index.html', 'assets/privacy.html'];
 const GLUE_DIR = 'web';
 const STYLE_DIR = 'assets/styles'; // generated content, such as disclosure marks
