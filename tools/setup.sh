@@ -8,9 +8,11 @@ cd "$(dirname "$0")/.."
 extra=()
 [ "${1:-}" = fuzz ] && extra=(clang libclang-rt-14-dev)
 
+# fonts-symbola, libharfbuzz-bin and woff2 cut the page's symbol font
+# (tools/symbol-font.mjs); fontconfig's tools let its test read fonts.
 packages=("${extra[@]}" cmake g++ make emscripten libgtest-dev libbenchmark-dev
   nlohmann-json3-dev libbrotli-dev brotli libwebkit2gtk-4.1-dev xvfb xauth chromium
-  fonts-noto-cjk)
+  fonts-noto-cjk fontconfig fonts-symbola libharfbuzz-bin woff2)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -36,6 +36,11 @@
   window.addEventListener('orientationchange', scheduleSync);
   if (window.visualViewport) window.visualViewport.addEventListener('resize', scheduleSync);
 
+  // The symbol font is fetched only when a text first needs it, and a text
+  // laid out before it arrives keeps its empty box: fetch it now, long before
+  // the game writes the HUD.
+  if (document.fonts) document.fonts.load('1em "Qiongli Symbols"', '⌖').catch(() => {});
+
   function fail() {
     boot.hidden = false;
     line.textContent = ready ? '游戏暂时暂停，请重新加载继续。' : '游戏暂时没能启动，请重新加载重试。';

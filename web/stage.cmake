@@ -1,11 +1,18 @@
 cmake_policy(SET CMP0057 NEW)
 # Lays out the servable page: start page and privacy page at the root, the
-# style sheets under styles/, pictures under assets/, the two programs.
+# style sheets under styles/, pictures under assets/, the symbol font with its
+# licence under fonts/, the two programs.
 set(files
   "${SRC}/assets/index.html=index.html"
   "${SRC}/web/boot.js=boot.js"
   "${PROGRAM}/game.js=game.js"
-  "${PROGRAM}/game.wasm=game.wasm")
+  "${PROGRAM}/game.wasm=game.wasm"
+  "${FONTS}/qiongli-symbols.woff2=fonts/qiongli-symbols.woff2")
+file(GLOB font_notes ${SRC}/assets/fonts/*)
+foreach(f ${font_notes})
+  get_filename_component(n ${f} NAME)
+  list(APPEND files "${f}=fonts/${n}")
+endforeach()
 if(EXISTS ${SRC}/assets/privacy.html)
   list(APPEND files "${SRC}/assets/privacy.html=privacy.html")
 endif()

@@ -8,7 +8,9 @@ import { startServer } from '../../tools/serve.mjs';
 
 export const WEB = process.env.QIONGLI_WEB || 'build/web';
 
-export async function openGame({ width = 1280, height = 820 } = {}) {
+// `touch` makes the window a phone's: a touch screen with a coarse pointer.
+// `env` adds to the browser's environment.
+export async function openGame({ width = 1280, height = 820, touch = false, env = {} } = {}) {
   const server = await startServer(WEB);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'qiongli-chromium-'));
   // A fresh profile every time, so no test sees another's local storage.
@@ -16,6 +18,9 @@ export async function openGame({ width = 1280, height = 820 } = {}) {
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     headless: true,
     viewport: { width, height },
+    hasTouch: touch,
+    isMobile: touch,
+    env: { ...process.env, ...env },
     args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking',
       '--disable-component-update', '--no-first-run'],
   });
