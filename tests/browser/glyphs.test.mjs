@@ -73,21 +73,33 @@ await run({
       const boxes = new Set();
       // Each shown element's own text: every character the system fonts lack
       // must come from the page's own font, or it is drawn as an empty box.
+      // The live HUD rewrites its clock while a walk runs; a walk that meets a
+      // node already replaced starts again on the fresh document.
       const look = async (what) => {
         await page.evaluate(() => document.fonts.ready);
-        const { root } = await cdp.send('DOM.getDocument', { depth: -1, pierce: false });
-        const visit = async (node) => {
-          const text = (node.children || []).filter((n) => n.nodeType === 3).map((n) => n.nodeValue).join('');
-          const lacking = [...text].filter((ch) => ch.codePointAt(0) >= 0x80 && !system.has(ch.codePointAt(0)));
-          if (lacking.length) {
-            const { fonts } = await cdp.send('CSS.getPlatformFontsForNode', { nodeId: node.nodeId });
-            const own = fonts.filter((f) => f.isCustomFont).reduce((n, f) => n + f.glyphCount, 0);
-            if (fonts.length && own < lacking.length)
-              boxes.add(`${what}: "${text.trim()}" (${lacking.join('')}) drawn with ${fonts.map((f) => f.familyName).join(', ')}`);
+        for (let attempt = 0; ; ++attempt) {
+          const found = [];
+          const { root } = await cdp.send('DOM.getDocument', { depth: -1, pierce: false });
+          const visit = async (node) => {
+            const text = (node.children || []).filter((n) => n.nodeType === 3).map((n) => n.nodeValue).join('');
+            const lacking = [...text].filter((ch) => ch.codePointAt(0) >= 0x80 && !system.has(ch.codePointAt(0)));
+            if (lacking.length) {
+              const { fonts } = await cdp.send('CSS.getPlatformFontsForNode', { nodeId: node.nodeId });
+              const own = fonts.filter((f) => f.isCustomFont).reduce((n, f) => n + f.glyphCount, 0);
+              if (fonts.length && own < lacking.length)
+                found.push(`${what}: "${text.trim()}" (${lacking.join('')}) drawn with ${fonts.map((f) => f.familyName).join(', ')}`);
+            }
+            for (const child of node.children || []) await visit(child);
+          };
+          try {
+            await visit(root);
+          } catch (e) {
+            if (attempt < 20 && /Could not find node/.test(String(e))) continue;
+            throw e;
           }
-          for (const child of node.children || []) await visit(child);
-        };
-        await visit(root);
+          for (const f of found) boxes.add(f);
+          return;
+        }
       };
       await look('welcome');
       await page.keyboard.press('Enter');
