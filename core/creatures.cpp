@@ -4,6 +4,7 @@
 // Combat is a core rule (the simulation step attacks and the night shadows
 // hunt in every journey), so creatures live in the core as a module of it.
 
+#include "core/creatures.h"
 #include "core/registry.h"
 #include "core/sections.h"
 #include "core/validate.h"
@@ -122,6 +123,43 @@ constexpr ActionRow kActions[] = {
     {.id = "cross-rift", .feature = "虫洞穿越", .follow = kSave | kResume, .params = {{.name = "selected", .shown = "WORMHOLE"}}},
 };
 
+// The bestiary, the drills and the wormhole, built when combat and travel land.
+constexpr PanelRow kPanels[] = {
+    {.id = "bestiary", .title = "远征图鉴", .eyebrow = "认识危险，然后准备出发"},
+    {.id = "combat-training", .title = "武器与避战演练", .eyebrow = "武器与避战演练"},
+    {.id = "rift", .title = "虫洞", .eyebrow = "RIFT EXPEDITION"},
+};
+
+// The creatures in the world: warnings on the ground, the creatures among the
+// standing things, the shot over them.
+void drawGround(Painter& p, const GameState& s) { drawWarnings(p, s, creatureViews(s)); }
+void drawOver(Painter& p, const GameState& s) {
+  if (auto shot = currentShot(s)) drawShot(p, s, *shot);
+}
+constexpr Drawer kDrawers[] = {{.layer = Layer::ground, .draw = drawGround}, {.layer = Layer::over, .draw = drawOver}};
+
+// A pacified warden stands apart: no hits, no highlight.
+void collect(const GameState& s, std::vector<Entity>& out) {
+  const std::vector<CreatureView> views = creatureViews(s);
+  for (std::size_t i = 0; i < views.size(); ++i)
+    if (views[i].hp > 0 && !views[i].pacified)
+      out.push_back({Entity::Kind::creature, views[i].kind, views[i].id, views[i].x, views[i].y, static_cast<int>(i)});
+}
+
+bool draw(Painter& p, const GameState& s, const Entity& e) {
+  if (e.kind != Entity::Kind::creature) return false;
+  for (const CreatureView& c : creatureViews(s))
+    if (c.id == e.id) drawCreature(p, c);
+  return true;
+}
+
+std::optional<std::string> name(const GameState& s, const Entity& e) {
+  if (e.kind != Entity::Kind::creature) return std::nullopt;
+  for (const CreatureView& c : creatureViews(s))
+    if (c.id == e.id) return c.name;
+  return std::nullopt;
+}
+
 Module creaturesModule() {
   return {.name = "expedition",
           .items = kItems,
@@ -132,7 +170,10 @@ Module creaturesModule() {
           .validate = validate,
           .load = loadSection<ExpeditionState>,
           .actions = kActions,
-          .on = {.rescued = rescued}};
+          .on = {.rescued = rescued},
+          .panels = kPanels,
+          .drawers = kDrawers,
+          .figures = {.collect = collect, .draw = draw, .name = name}};
 }
 
 }  // namespace

@@ -146,6 +146,11 @@ constexpr StationRow kStations[] = {
     {.action = "manifest:", .closes = true}, {.action = "ending:stay"}, {.action = "ending:return"},
 };
 
+// The trial panel, built with the trials.
+constexpr PanelRow kPanels[] = {
+    {.id = "trial", .title = "遗迹试炼", .eyebrow = "遗迹试炼"},
+};
+
 Module expansionModule() {
   return {.name = "expansion",
           .items = kItems,
@@ -158,7 +163,8 @@ Module expansionModule() {
           .validate = validate,
           .load = loadSection<ExpansionState>,
           .actions = kActions,
-          .stations = kStations};
+          .stations = kStations,
+          .panels = kPanels};
 }
 
 }  // namespace

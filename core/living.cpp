@@ -70,6 +70,11 @@ constexpr ActionRow kActions[] = {
     {.id = "claim", .attribute = "claim", .feature = "生存手册奖励", .params = {{.name = "claim", .shown = "GOAL"}}},
 };
 
+// The handbook's panel, built with the handbook.
+constexpr PanelRow kPanels[] = {
+    {.id = "handbook", .title = "荒野生存手册", .eyebrow = "把每一件小事，变成旅程"},
+};
+
 Module livingModule() {
   return {.name = "living",
           .save = {.whenPresent = true},
@@ -78,7 +83,8 @@ Module livingModule() {
           .load = loadSection<LivingState>,
           .step = step,
           .actions = kActions,
-          .on = {.eaten = eaten, .hit = hit, .rescued = rescued}};
+          .on = {.eaten = eaten, .hit = hit, .rescued = rescued},
+          .panels = kPanels};
 }
 
 }  // namespace

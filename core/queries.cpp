@@ -48,6 +48,63 @@ double speedFactor(const GameState& s) {
   return factor;
 }
 
+std::optional<std::string> villageName(const GameState& s) {
+  return ask<&Answers::villageName>(std::optional<std::string>(), s);
+}
+std::optional<std::string> residentNear(const GameState& s) {
+  return ask<&Answers::residentNear>(std::optional<std::string>(), s);
+}
+std::string tierName(std::int64_t level) { return ask<&Answers::tierName>(std::string(), level); }
+std::string tierDescription(std::int64_t level) { return ask<&Answers::tierDescription>(std::string(), level); }
+std::string promotionStation(std::int64_t level) { return ask<&Answers::promotionStation>(std::string(), level); }
+std::optional<std::vector<Condition>> promotionConditions(const GameState& s) {
+  return ask<&Answers::promotionConditions>(std::optional<std::vector<Condition>>(), s);
+}
+std::optional<Goal> guideGoal(const GameState& s) { return ask<&Answers::guideGoal>(std::optional<Goal>(), s); }
+std::string endingChoice(const GameState& s) { return ask<&Answers::endingChoice>(std::string(), s); }
+std::optional<std::string> beginnerGoal(const GameState& s) {
+  return ask<&Answers::beginnerGoal>(std::optional<std::string>(), s);
+}
+bool expertGuidance(const GameState& s) { return ask<&Answers::expert>(false, s); }
+int handbookReady(const GameState& s) { return ask<&Answers::handbookReady>(0, s); }
+std::optional<Source> materialSource(const GameState& s, std::string_view item) {
+  return ask<&Answers::materialSource>(std::optional<Source>(), s, item);
+}
+bool inspectable(const GameState& s, std::string_view id) { return ask<&Answers::inspectable>(false, s, id); }
+std::optional<std::string> memorySpot(const GameState& s, Point at) {
+  return ask<&Answers::memorySpot>(std::optional<std::string>(), s, at);
+}
+std::optional<DeathReview> deathReview(const GameState& s) {
+  return ask<&Answers::deathReview>(std::optional<DeathReview>(), s);
+}
+bool companionRun(const GameState& s) { return ask<&Answers::companionRun>(false, s); }
+std::string runSeed(const GameState& s) { return ask<&Answers::runSeed>(std::string(), s); }
+std::optional<std::string> nodeName(const GameState& s, const MapNode& n) {
+  return ask<&Answers::nodeName>(std::optional<std::string>(), s, n);
+}
+
+std::optional<std::vector<std::pair<std::string, std::string>>> completedTrials(const GameState& s) {
+  return ask<&Answers::completedTrials>(std::optional<std::vector<std::pair<std::string, std::string>>>(), s);
+}
+std::optional<std::vector<Condition>> objectives(const GameState& s, int tier) {
+  return ask<&Answers::objectives>(std::optional<std::vector<Condition>>(), s, tier);
+}
+bool isWeapon(std::string_view item) { return ask<&Answers::isWeapon>(false, item); }
+
+Abilities abilities(const GameState& s) {
+  Abilities a;
+  for (const Module* m : modules())
+    if (m->answers.abilities) m->answers.abilities(s, a);
+  return a;
+}
+
+std::vector<Effect> layoutEffects(const GameState& s, std::string_view type, Point at) {
+  std::vector<Effect> out;
+  for (const Module* m : modules())
+    if (m->answers.layoutEffects) m->answers.layoutEffects(s, type, at, out);
+  return out;
+}
+
 bool danger(const GameState& s, double radius) {
   for (const Module* m : modules())
     if (m->answers.danger && m->answers.danger(s, radius)) return true;

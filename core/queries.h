@@ -3,6 +3,11 @@
 #pragma once
 
 #include "core/state.h"
+#include "core/view.h"
+
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <string_view>
 
@@ -35,5 +40,35 @@ double speedFactor(const GameState& state);
 bool danger(const GameState& state, double radius);
 // The panel a journey opens on when it starts or continues (none).
 std::string_view openingPanel(const GameState& state);
+
+// What the HUD and the panels show for the modules; each empty, unknown or
+// zero while no module answers.
+std::optional<std::string> villageName(const GameState& state);   // the village being visited
+std::optional<std::string> residentNear(const GameState& state);  // the resident within reach there
+std::string tierName(std::int64_t level);
+std::string tierDescription(std::int64_t level);  // the promotion card's text
+std::string promotionStation(std::int64_t level);  // the building that promotes from a level
+// The current level's promotion conditions; nothing while the tiers are not built.
+std::optional<std::vector<Condition>> promotionConditions(const GameState& state);
+std::optional<Goal> guideGoal(const GameState& state);
+std::string endingChoice(const GameState& state);  // "stay", "return" or empty
+std::optional<std::string> beginnerGoal(const GameState& state);
+bool expertGuidance(const GameState& state);       // the full guidance is on
+int handbookReady(const GameState& state);         // handbook rewards waiting
+Abilities abilities(const GameState& state);       // every module fills its part
+std::optional<Source> materialSource(const GameState& state, std::string_view item);
+std::vector<Effect> layoutEffects(const GameState& state, std::string_view type, Point at);
+// Camp memory: whether a node or building may be inspected; the remembered
+// spot near a world point.
+bool inspectable(const GameState& state, std::string_view id);
+std::optional<std::string> memorySpot(const GameState& state, Point at);
+std::optional<DeathReview> deathReview(const GameState& state);
+bool companionRun(const GameState& state);  // a companion expedition is under way
+std::string runSeed(const GameState& state);  // its seed, shown on photos; empty: none
+std::optional<std::vector<std::pair<std::string, std::string>>> completedTrials(const GameState& state);
+std::optional<std::vector<Condition>> objectives(const GameState& state, int tier);
+bool isWeapon(std::string_view item);
+// A node's name where a module knows better than the node table (a trial, a site).
+std::optional<std::string> nodeName(const GameState& state, const MapNode& node);
 
 }  // namespace qiongli

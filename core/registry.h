@@ -9,6 +9,7 @@
 #include "core/actions.h"
 #include "core/state.h"
 #include "core/tables.h"
+#include "core/view.h"
 
 #include <optional>
 #include <span>
@@ -120,6 +121,32 @@ struct Answers {
   double (*speed)(const GameState&) = nullptr;
   bool (*danger)(const GameState&, double radius) = nullptr;
   std::string_view (*openingPanel)(const GameState&) = nullptr;
+  // What the HUD and the panels show for the module.
+  std::optional<std::string> (*villageName)(const GameState&) = nullptr;
+  std::optional<std::string> (*residentNear)(const GameState&) = nullptr;
+  std::string (*tierName)(std::int64_t level) = nullptr;
+  std::string (*tierDescription)(std::int64_t level) = nullptr;
+  std::string (*promotionStation)(std::int64_t level) = nullptr;
+  std::optional<std::vector<Condition>> (*promotionConditions)(const GameState&) = nullptr;
+  std::optional<Goal> (*guideGoal)(const GameState&) = nullptr;
+  std::string (*endingChoice)(const GameState&) = nullptr;
+  std::optional<std::string> (*beginnerGoal)(const GameState&) = nullptr;
+  bool (*expert)(const GameState&) = nullptr;
+  int (*handbookReady)(const GameState&) = nullptr;
+  void (*abilities)(const GameState&, Abilities&) = nullptr;
+  std::optional<Source> (*materialSource)(const GameState&, std::string_view item) = nullptr;
+  void (*layoutEffects)(const GameState&, std::string_view type, Point at, std::vector<Effect>&) = nullptr;
+  bool (*inspectable)(const GameState&, std::string_view id) = nullptr;
+  std::optional<std::string> (*memorySpot)(const GameState&, Point at) = nullptr;
+  std::optional<DeathReview> (*deathReview)(const GameState&) = nullptr;
+  bool (*companionRun)(const GameState&) = nullptr;
+  std::string (*runSeed)(const GameState&) = nullptr;
+  std::optional<std::string> (*nodeName)(const GameState&, const MapNode&) = nullptr;
+  // The trials done as {trial name, chosen option or empty}; the odyssey
+  // campaign's objectives of a tier; whether an item is a weapon.
+  std::optional<std::vector<std::pair<std::string, std::string>>> (*completedTrials)(const GameState&) = nullptr;
+  std::optional<std::vector<Condition>> (*objectives)(const GameState&, int tier) = nullptr;
+  bool (*isWeapon)(std::string_view item) = nullptr;
 };
 
 struct Module {
@@ -144,6 +171,11 @@ struct Module {
   std::span<const StationRow> stations;
   Events on;
   Answers answers;
+  // What it shows: its panels, its drawings and its figures in the world.
+  std::span<const PanelRow> panels;
+  std::span<const StationSection> stationSections;
+  std::span<const Drawer> drawers;
+  Figures figures;
 };
 
 // Where an installed module stands in the game's fixed orders: 1 first, 0

@@ -123,6 +123,7 @@ struct BuildingRow {
   std::string_view manage;           // the camp list's manage button opens this; empty: the station panel
   std::string_view note;             // touching it only says this
   bool grid = false;                 // in the odyssey campaign it runs on the power grid, not by itself
+  bool yields = false;               // what it makes waits in its bag to be taken
 };
 
 // A tech of the research tree, paid from the player's own stock.

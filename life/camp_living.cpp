@@ -17,7 +17,12 @@ constexpr ActionRow kActions[] = {
      .params = {{.name = "inspect-go", .shown = "OBJECT"}}},
 };
 
-Module campLivingModule() { return {.name = "campLiving", .items = kItems, .actions = kActions}; }
+// The inspect panel, built when camp memory lands.
+constexpr PanelRow kPanels[] = {
+    {.id = "inspect", .title = "荒野详情", .eyebrow = "长按查看 · 按需追踪"},
+};
+
+Module campLivingModule() { return {.name = "campLiving", .items = kItems, .actions = kActions, .panels = kPanels}; }
 
 }  // namespace
 

@@ -2,6 +2,8 @@
 
 #include "core/registry.h"
 
+#include <cmath>
+
 namespace qiongli {
 namespace {
 
@@ -27,8 +29,41 @@ constexpr ActionRow kActions[] = {
      .params = {{.name = "robot", .shown = "ACTION"}, {.name = "dock", .shown = "DOCK", .optional = true, .option = true}}},
 };
 
+// The robots' panel, built when the robots land.
+constexpr PanelRow kPanels[] = {
+    {.id = "robots", .title = "营地机械助手", .eyebrow = "独立采集 · 真实物资"},
+};
+
+// A robot as the world shows it: a bobbing gatherbot with its battery bar
+// and, while it gathers, a working arc.
+bool drawRobot(Painter& p, const GameState& state, const Entity& e) {
+  if (e.kind != Entity::Kind::robot) return false;
+  DrawList& l = p.list();
+  const bool moving = e.state == "outbound" || e.state == "returning";
+  const double bob = moving && !p.motionReduced() ? std::sin(state.time * 12) * 1.5 : 0;
+  p.sprite("gatherbot", e.x, e.y + bob, 48);
+  l.fillStyle("#26392c");
+  l.fillRect(e.x - 19, e.y - 68, 38, 5);
+  l.fillStyle(e.battery < 25 ? "#dfa18b" : "#b8d7ab");
+  l.fillRect(e.x - 19, e.y - 68, 38 * e.battery / 100, 5);
+  if (e.state == "gathering" && !p.motionReduced()) {
+    l.strokeStyle("#e4cf96");
+    l.lineWidth(2);
+    l.beginPath();
+    l.arc(e.x + 12, e.y - 32, 12, -0.5, 1.5);
+    l.stroke();
+  }
+  return true;
+}
+
 Module roboticsModule() {
-  return {.name = "robotics", .recipes = kRecipes, .buildings = kBuildings, .techs = kTechs, .actions = kActions};
+  return {.name = "robotics",
+          .recipes = kRecipes,
+          .buildings = kBuildings,
+          .techs = kTechs,
+          .actions = kActions,
+          .panels = kPanels,
+          .figures = {.draw = drawRobot}};
 }
 
 }  // namespace

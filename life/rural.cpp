@@ -43,6 +43,14 @@ constexpr ActionRow kActions[] = {
     {.id = "country-go", .attribute = "country-go", .feature = "动物与聚落", .follow = kCloseOnOk,
      .params = {{.name = "country-go", .shown = "ANIMAL"}}},
     {.id = "leave-village", .feature = "离开聚落", .follow = kSave | kClearHeld},
+    {.id = "village-walk", .feature = "动物与聚落", .follow = 0, .params = {{.name = "at", .shown = "X,Y", .kind = Arg::point}}},
+};
+
+// Its panels, built when the animals and the visits land.
+constexpr PanelRow kPanels[] = {
+    {.id = "countryside", .title = "动物与季节手记", .eyebrow = "原岛生态 · 观察与温和驯养"},
+    {.id = "animal", .title = "荒野里的新邻居", .eyebrow = "走近、观察，再决定是否引领"},
+    {.id = "room-talk", .title = "聚落生活", .eyebrow = "一起完成一件小事"},
 };
 
 // Inside a village E talks to the resident at hand; until the residents land
@@ -60,7 +68,8 @@ Module ruralModule() {
           .buildings = kBuildings,
           .techs = kTechs,
           .actions = kActions,
-          .on = {.interact = interactInVillage}};
+          .on = {.interact = interactInVillage},
+          .panels = kPanels};
 }
 
 }  // namespace

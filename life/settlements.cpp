@@ -67,6 +67,12 @@ constexpr ActionRow kActions[] = {
     {.id = "guide-toggle", .feature = "聚落交易与委托", .follow = kSave | kCloseOnOk},
 };
 
+// Its panels, built when the villages land.
+constexpr PanelRow kPanels[] = {
+    {.id = "prologue", .title = "穹砾 · 开场", .eyebrow = "第一夜之前"},
+    {.id = "villages", .title = "聚落、交易与委托", .eyebrow = "3.0 · 原创聚落与协作"},
+};
+
 Module settlementsModule() {
   return {.name = "settlements",
           .nodes = kNodes,
@@ -74,7 +80,8 @@ Module settlementsModule() {
           .load = loadSection<SettlementsState>,
           .actions = kActions,
           .on = {.rescued = rescued},
-          .answers = {.rescueLeft = rescueLeft}};
+          .answers = {.rescueLeft = rescueLeft},
+          .panels = kPanels};
 }
 
 }  // namespace

@@ -64,6 +64,12 @@ constexpr ActionRow kActions[] = {
                 {.name = "co-value", .shown = "VALUE", .optional = true, .option = true, .field = "co-seed"}}},
 };
 
+// Its panels, built when the expeditions land.
+constexpr PanelRow kPanels[] = {
+    {.id = "coexist", .title = "3.0 共生远征", .eyebrow = "3.0 · 共生远征"},
+    {.id = "rescue-confirm", .title = "紧急救援", .eyebrow = "提前告知代价"},
+};
+
 Module symbiosisModule() {
   return {.name = "symbiosis",
           .items = kItems,
@@ -71,7 +77,8 @@ Module symbiosisModule() {
           .recipes = kRecipes,
           .buildings = kBuildings,
           .save = {.droppedBelow = 9},
-          .actions = kActions};
+          .actions = kActions,
+          .panels = kPanels};
 }
 
 }  // namespace

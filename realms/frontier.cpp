@@ -24,10 +24,10 @@ constexpr NodeRow kNodes[] = {
 };
 
 constexpr BuildingRow kBuildings[] = {
-    {.id = "composter",  .inventory = true},
-    {.id = "relaywork",  .inventory = true},
-    {.id = "matterloom", .inventory = true},
-    {.id = "aidbeacon",  .inventory = true},
+    {.id = "composter",  .inventory = true, .yields = true},
+    {.id = "relaywork",  .inventory = true, .yields = true},
+    {.id = "matterloom", .inventory = true, .yields = true},
+    {.id = "aidbeacon",  .inventory = true, .yields = true},
 };
 
 struct Delivery {
@@ -70,6 +70,12 @@ constexpr StationRow kStations[] = {
     {.action = "soil"},             {.action = "job:"},    {.action = "aid:"},
 };
 
+// Its panels, built when the economy lands.
+constexpr PanelRow kPanels[] = {
+    {.id = "settlement", .title = "营地有了新的生活", .eyebrow = "3.4.0 · 流畅与交锋开发版"},
+    {.id = "encounter", .title = "远征遭遇", .eyebrow = "远征"},
+};
+
 Module frontierModule() {
   return {.name = "frontier",
           .items = kItems,
@@ -80,7 +86,8 @@ Module frontierModule() {
           .initialise = initialise,
           .load = loadSection<FrontierState>,
           .actions = kActions,
-          .stations = kStations};
+          .stations = kStations,
+          .panels = kPanels};
 }
 
 }  // namespace

@@ -36,8 +36,8 @@ constexpr NodeRow kNodes[] = {
 
 constexpr BuildingRow kBuildings[] = {
     {.id = "fielddesk", .panel = "missions"},
-    {.id = "dryingrack", .inventory = true},
-    {.id = "nursery",    .inventory = true},
+    {.id = "dryingrack", .inventory = true, .yields = true},
+    {.id = "nursery",    .inventory = true, .yields = true},
 };
 
 struct HomesteadState {
@@ -106,6 +106,12 @@ constexpr ActionRow kActions[] = {
 constexpr StationRow kStations[] = {
     {.action = "dry", .closes = true}, {.action = "home-collect"}, {.action = "sow:", .closes = true}};
 
+// Its panels, built when the homestead lands.
+constexpr PanelRow kPanels[] = {
+    {.id = "missions", .title = "远征有了归处", .eyebrow = "3.4.0 · 流畅与交锋开发版"},
+    {.id = "fieldsite", .title = "野外据点", .eyebrow = "远征"},
+};
+
 Module homesteadModule() {
   return {.name = "homestead",
           .items = kItems,
@@ -118,7 +124,8 @@ Module homesteadModule() {
           .actions = kActions,
           .stations = kStations,
           .on = {.eaten = eaten, .rescued = rescued, .modeChosen = setMode},
-          .answers = {.mode = mode, .satiety = satiety}};
+          .answers = {.mode = mode, .satiety = satiety},
+          .panels = kPanels};
 }
 
 }  // namespace

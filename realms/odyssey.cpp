@@ -103,6 +103,11 @@ constexpr ActionRow kActions[] = {
     {.id = "start-odyssey", .feature = "2.0 新篇", .follow = kSave | kFresh},
 };
 
+// The campaign's console, built with the campaign.
+constexpr PanelRow kPanels[] = {
+    {.id = "odyssey", .title = "2.0 文明控制台", .eyebrow = "2.0 · 星海回响"},
+};
+
 Module odysseyModule() {
   return {.name = "odyssey",
           .items = kItems,
@@ -115,7 +120,8 @@ Module odysseyModule() {
           .load = loadSection<OdysseyState>,
           .actions = kActions,
           .on = {.panel = panel},
-          .answers = {.campaign = campaign, .focus = focus}};
+          .answers = {.campaign = campaign, .focus = focus},
+          .panels = kPanels};
 }
 
 }  // namespace

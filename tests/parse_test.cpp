@@ -210,6 +210,34 @@ TEST_F(Parse, TransientMembersAreReset) {
   EXPECT_EQ(s.messageSeq, 1) << "the counter itself is kept";
 }
 
+// What this program has no module for is carried through as it was read: a
+// whole section, and the members a module adds to buildings, nodes and
+// creatures.
+TEST_F(Parse, WhatNoModuleReadsIsKept) {
+  Json r = record();
+  r["buildings"] = Json::array({{{"builtAt", 28}, {"id", "b1-2800"}, {"type", "cookpot"}, {"x", 1300}, {"y", 1640},
+                                 {"fuel", 0}, {"readyAt", 103}, {"stored", 0}, {"productionAt", 28},
+                                 {"inventory", Json::object()}, {"kitchen", {{"dish", "stew"}, {"readyAt", 40}}}},
+                                {{"builtAt", 28}, {"id", "b2-2800"}, {"type", "chickencoop"}, {"x", 1500}, {"y", 1640},
+                                 {"fuel", 0}, {"readyAt", 103}, {"stored", 0}, {"productionAt", 28},
+                                 {"inventory", Json::object()}, {"pen", {{"animals", Json::array({"hen"})}}}}});
+  r["nodes"][0]["crop"] = {{"seed", "root"}};
+  r["expedition"]["creatures"] = Json::array({{{"id", "c1"}, {"kind", "boar"}, {"x", 100}, {"y", 100},
+                                               {"homeX", 100}, {"homeY", 100}, {"hp", 60}, {"cooldown", 0},
+                                               {"slow", 0}, {"stun", 0}, {"respawnAt", 0}, {"warning", nullptr},
+                                               {"alert", 0}, {"mood", "calm"}}});
+  r["console"] = {{"pages", Json::array({1, 2})}, {"note", "未来的模块"}};
+  const std::string text = r.dump();
+  const std::string saved = serializeState(parseSave(text));
+  const Json back = Json::parse(saved);
+  EXPECT_EQ(back["buildings"][0]["kitchen"], r["buildings"][0]["kitchen"]);
+  EXPECT_EQ(back["buildings"][1]["pen"], r["buildings"][1]["pen"]);
+  EXPECT_EQ(back["nodes"][0]["crop"], r["nodes"][0]["crop"]);
+  EXPECT_EQ(back["expedition"]["creatures"][0]["mood"], "calm");
+  EXPECT_EQ(back["console"], r["console"]);
+  EXPECT_EQ(saved, serializeState(parseSave(saved))) << "and the same again";
+}
+
 TEST_F(Parse, LoadSaveLoadIsStable) {
   for (const GameState& start : {newOdysseyJourney(20261022), newJourney(42, "survival")}) {
     std::string first = serializeState(parseSave(serializeState(start)));

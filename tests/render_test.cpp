@@ -3,6 +3,7 @@
 #include "core/journey.h"
 #include "core/survival.h"
 #include "game/install.h"
+#include "tests/scoped_module.h"
 #include "ui/memory_platform.h"
 #include "ui/renderer.h"
 #include "ui/sprite_cache.h"
@@ -136,7 +137,6 @@ class RenderTest : public ::testing::Test {
     state = newOdysseyJourney();
     for (std::size_t i = 0; i < kSprites.size(); ++i) renderer.spriteLoaded(static_cast<int>(i));
   }
-  void TearDown() override { featureDrawers() = {}; }
 
   MemorySurface surface;
   WorldRenderer renderer{surface};
@@ -222,9 +222,13 @@ TEST_F(RenderTest, EntitiesAreDrawnByDepthRobotsLastAtEqualY) {
     n.y = y;
     state.nodes.push_back(n);
   }
-  featureDrawers().robots = [](const GameState&) {
-    return std::vector<RobotView>{{"r1", 990, 960, 80, "idle"}};
-  };
+  ScopedModule robots({.name = "robots",
+                       .figures = {.collect = [](const GameState&, std::vector<Entity>& out) {
+                         Entity robot{Entity::Kind::robot, "gatherbot", "r1", 990, 960};
+                         robot.state = "idle";
+                         robot.battery = 80;
+                         out.push_back(robot);
+                       }}});
   renderer.render(state, 0.016);
   std::vector<std::string> order;
   for (const Entity& e : renderer.lastEntities()) order.push_back(e.id);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/registry.h"
+#include "core/tables.h"
 
 #include <string>
 
@@ -10,15 +11,22 @@ namespace qiongli {
 
 class ScopedModule {
  public:
+  // With rows of its own, the tables are merged again around it.
   explicit ScopedModule(const Module& module, const Place& place = {}) : name_(module.name) {
+    rows_ = !module.items.empty() || !module.nodes.empty() || !module.recipes.empty() || !module.techs.empty();
     installModule(module, place);
+    if (rows_) installTables();
   }
-  ~ScopedModule() { uninstallModule(name_); }
+  ~ScopedModule() {
+    uninstallModule(name_);
+    if (rows_) installTables();
+  }
   ScopedModule(const ScopedModule&) = delete;
   ScopedModule& operator=(const ScopedModule&) = delete;
 
  private:
   std::string name_;
+  bool rows_ = false;
 };
 
 }  // namespace qiongli

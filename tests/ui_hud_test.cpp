@@ -12,7 +12,7 @@
 #include "core/queries.h"
 #include "game/install.h"
 #include "ui/memory_platform.h"
-#include "ui/panel_registry.h"
+#include "tests/scoped_module.h"
 
 #include <gtest/gtest.h>
 
@@ -268,9 +268,10 @@ TEST_F(HudTest, PinnedCardListsMissingMaterialsAndCrafts) {
 }
 
 TEST_F(HudTest, RegisteredPanelsRenderInsideTheFrame) {
-  registerPanel("test-panel", [](const PanelContext& c) {
+  static constexpr PanelRow kPanels[] = {{.id = "test-panel", .build = [](const PanelContext& c) {
     return PanelView{.title = "测试面板", .eyebrow = "小字", .body = "<p>第 " + std::to_string(c.state.level) + " 级</p>"};
-  });
+  }}};
+  ScopedModule testing({.name = "testing", .panels = kPanels});
   play();
   app->openPanel("test-panel");
   EXPECT_EQ(dom.panel, "test-panel");

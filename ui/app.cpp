@@ -31,11 +31,6 @@ bool writeSave(KeyValueStore& store, const SaveKeys& keys, const std::string& te
 
 }  // namespace
 
-AppHooks& appHooks() {
-  static AppHooks hooks;
-  return hooks;
-}
-
 std::optional<double> nextDrawSlot(double now, double lastSlot, int fps) {
   double interval = 1000.0 / fps;
   double elapsed = now - lastSlot;
@@ -71,33 +66,16 @@ std::optional<FrameSummary> FrameStats::summary() const {
   return s;
 }
 
-std::string escapeHtml(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
-
 std::string tierNumeral(std::int64_t level) {
   static constexpr std::string_view kNumerals[] = {"Ⅰ", "Ⅱ", "Ⅲ", "Ⅳ", "Ⅴ", "Ⅵ", "Ⅶ", "Ⅷ", "Ⅸ"};
   return std::string(kNumerals[std::clamp<std::int64_t>(level, 1, 9) - 1]);
 }
 
-App::App(Dom& dom, Surface& surface, KeyValueStore& store) : dom_(dom), surface_(surface), store_(store) {}
+App::App(Dom& dom, Surface& surface, KeyValueStore& store)
+    : dom_(dom), surface_(surface), store_(store), sound_(store) {}
 
 void App::start() {
   installGame();
-  registerCampPanels();
   std::string slot = dom_.query("slot");
   keys_ = qiongli::saveKeys(slotSuffix(slot.empty() ? std::nullopt : std::optional<std::string_view>(slot)));
 
@@ -125,8 +103,8 @@ void App::start() {
   refreshHud();
 }
 
-// The quest-card and toolbar choices and, while no sound engine is wired, the
-// mute flag. A store that cannot be read leaves the defaults.
+// The quest-card and toolbar choices and the mute flag. A store that cannot be
+// read leaves the defaults (the start-up notice has told of it).
 void App::loadPreferences() {
   auto read = [&](std::string_view key) -> std::optional<std::string> {
     try {
@@ -137,8 +115,19 @@ void App::loadPreferences() {
   };
   if (auto q = read(kQuestKey); q && (*q == "open" || *q == "closed")) ui_.questChoice = *q;
   if (auto t = read(kToolbarKey); t && (*t == "expanded" || *t == "collapsed")) ui_.toolbarChoice = *t;
-  ui_.muted = read(kMutedKey) == std::optional<std::string>("1");
+  sound_.load();
   ui_.lastCompact.reset();
+}
+
+bool App::keepPreference(std::string_view key, std::string_view value) {
+  try {
+    store_.set(key, value);
+    return true;
+  } catch (const StoreError&) {
+    // The choice holds for this visit; the player learns it will not last.
+    showToast(std::string(kPreferenceRefused));
+    return false;
+  }
 }
 
 void App::applySettings(bool resetStats) {
@@ -174,7 +163,6 @@ Controls App::heldControls() const {
 }
 
 void App::frameStep(double now) {
-  AppHooks& hooks = appHooks();
   WorldRenderer& r = *renderer_;
   const bool visible = dom_.visible();
   // (A running combat drill steps here once drills exist.)
@@ -183,14 +171,9 @@ void App::frameStep(double now) {
   ui_.lastFrameTime = now;
   checkLongPress(now);
 
-  const bool village = inVillage(state_);
   if (ui_.openPanel.empty() && visible && !r.isContextLost) {
-    Controls c = heldControls();
-    if (village && hooks.villageStep) {
-      if (auto result = hooks.villageStep(state_, dt, c.x, c.y)) applyResult(*result);
-    } else if (!village) {
-      tick(state_, dt, c);
-    }
+    // A village visit runs in the step in place of the world.
+    tick(state_, dt, heldControls());
     if (state_.request) {
       ActionResult request = *state_.request;
       state_.request.reset();
@@ -203,7 +186,7 @@ void App::frameStep(double now) {
     }
   }
 
-  if (hooks.sound) hooks.sound(state_, ui_.openPanel.empty() && visible && !village);
+  sound_.update(state_, ui_.openPanel.empty() && visible && !inVillage(state_));
 
   const bool photo = r.photo;
   std::optional<double> slot = nextDrawSlot(now, ui_.lastDrawSlot, settings_.fps);
@@ -357,10 +340,9 @@ bool App::startNewJourney() {
 void App::startAction() {
   if (!ui_.hasSave && !startNewJourney()) return;
   closePanel();
-  AppHooks& hooks = appHooks();
   if (state_.status == "dead") openPanel("dead");
   else if (state_.status == "won") openPanel("won");
-  else if (hooks.introStep && hooks.introStep(state_) < 3) openPanel("prologue");
+  else if (std::string_view opening = openingPanel(state_); !opening.empty()) openPanel(opening);
 }
 
 void App::confirmNew() {
@@ -371,14 +353,14 @@ void App::confirmNew() {
   centreCamera();
   saveNow();
   closePanel();
-  if (appHooks().introStep) openPanel("prologue");
+  if (std::string_view opening = openingPanel(state_); !opening.empty()) openPanel(opening);
   showToast("先拾取身边的树枝和燧石，合成石斧。");
 }
 
 void App::centreCamera() { renderer_->camera = {state_.player.x, state_.player.y}; }
 
 ActionResult App::applyResult(ActionResult result) {
-  if (result.ok && appHooks().successSound) appHooks().successSound();
+  if (result.ok) sound_.success();
   if (result.reason && !result.reason->empty()) showToast(*result.reason);
   if (result.panel) openPanel(*result.panel, result.trialId ? result.trialId : result.buildingId);
   if (result.teleported.value_or(false)) {
@@ -400,63 +382,7 @@ ActionResult App::applyResult(ActionResult result) {
   return result;
 }
 
-// --- panels and toasts -----------------------------------------------------
-
-void App::openPanel(std::string_view id, std::optional<std::string> target) {
-  clearHeld();
-  if (id != "welcome" && id != "restore") saveNow();
-  ui_.openPanel = std::string(id);
-  if (target) {
-    if (id == "trial") {
-      ui_.trialId = target;
-    } else {
-      ui_.selectedId = target;
-    }
-    if (id == "coexist") ui_.coTab = "expedition";
-    if (id == "odyssey") {
-      std::string type;
-      for (const MapNode& n : state_.nodes)
-        if (n.id == *target) type = n.type;
-      ui_.odysseyTab = type == "conduit" ? "puzzle" : type == "wayfarer" ? "story" : "industrial";
-    }
-  }
-  renderPanel();
-}
-
-void App::closePanel() {
-  if (ui_.openPanel == "privacy" && ui_.privacyFromWelcome) {
-    ui_.privacyFromWelcome = false;
-    openPanel("welcome");
-    return;
-  }
-  ui_.openPanel.clear();
-  dom_.hidePanel();
-  clearHeld();
-  dom_.focusWorld();
-  saveNow();
-}
-
-void App::renderPanel() {
-  const std::string& id = ui_.openPanel;
-  if (id.empty() || id == "photo") {
-    dom_.hidePanel();
-    return;
-  }
-  // A building panel whose building is gone closes itself.
-  if (id == "station" || id == "dismantle") {
-    bool exists = ui_.selectedId && std::any_of(state_.buildings.begin(), state_.buildings.end(),
-                                                [&](const Building& b) { return b.id == *ui_.selectedId; });
-    if (!exists) {
-      closePanel();
-      return;
-    }
-  }
-  dom_.showPanel(id, panelHtml(*this, id));
-  if (id == "map") {
-    ElementBox b = dom_.box("map-large");
-    if (b.shown) renderer_->map("map-large", b.width, b.height, state_, true);
-  }
-}
+// --- toasts -----------------------------------------------------------------
 
 void App::showToast(std::string_view text) {
   dom_.showToast(text);
@@ -489,11 +415,8 @@ std::string App::diagnostics() const {
 }
 
 std::string App::photoName() const {
-  std::string seed = std::to_string(state_.seed);
-  if (FeatureDrawers& fd = featureDrawers(); fd.runSeed) {
-    std::string run = fd.runSeed(state_);
-    if (!run.empty()) seed = run;
-  }
+  std::string seed = runSeed(state_);
+  if (seed.empty()) seed = std::to_string(state_.seed);
   return "穹砾3.0-" + seed + ".png";
 }
 

@@ -10,10 +10,12 @@
 #include "core/registry.h"
 #include "core/state.h"
 #include "core/text.h"
+#include "core/view.h"
 #include "persist/slots.h"
 #include "ui/platform.h"
 #include "ui/renderer.h"
 #include "ui/settings.h"
+#include "ui/sound.h"
 
 #include <deque>
 #include <functional>
@@ -25,6 +27,9 @@
 #include <vector>
 
 namespace qiongli {
+
+// What the player reads when a device preference cannot be stored.
+inline constexpr std::string_view kPreferenceRefused = "设备设置暂时无法保存。";
 
 // The next draw slot on the fixed grid of 1000 / fps ms, or nothing when this
 // refresh comes too early. A late frame does not shift the later ones.
@@ -103,7 +108,6 @@ struct UiState {
   std::optional<std::string> questChoice;    // "open" / "closed" when the player chose
   std::optional<std::string> toolbarChoice;  // "expanded" / "collapsed"
   bool questOpen = true, toolbarExpanded = true;
-  bool muted = false;  // used while no sound engine is wired
 
   // Placement: a building id or "seed"; the touch-style preview point.
   std::optional<std::string> placing;
@@ -117,81 +121,6 @@ struct UiState {
   bool attackButtonHeld = false;
   std::string cursor = "default";
 };
-
-// Facts and actions of features that the interface shows but does not own. A
-// feature fills its slots when it lands; an empty slot means the feature is
-// not built yet: its HUD element stays plain and its actions are refused.
-struct AppHooks {
-  // Village visits: its walking step (whether one runs is inVillage).
-  std::function<std::optional<ActionResult>(GameState&, double dt, double x, double y)> villageStep;
-  // Village tap inside the interior: walk there, or nothing.
-  std::function<ActionResult(GameState&, double x, double y)> villageWalk;
-  // The village visited (its name), and the resident within reach.
-  std::function<std::optional<std::string>(const GameState&)> villageName;
-  std::function<std::optional<std::string>(const GameState&)> residentNear;
-  // The sound engine.
-  std::function<void(const GameState&, bool enabled)> sound;
-  std::function<void()> unlockSound, successSound;
-  std::function<bool()> soundMuted;
-  std::function<bool()> toggleSound;
-  // The prologue step (settlements.intro); the prologue opens below 3.
-  std::function<int(const GameState&)> introStep;
-  // Tiers: the name of a tier, the promotion conditions of the current level
-  // and the guide's current goal.
-  std::function<std::string(std::int64_t level)> tierName;
-  struct Condition {
-    std::string text;
-    bool met = false;
-  };
-  std::function<std::vector<Condition>(const GameState&)> promotionConditions;
-  struct Goal {
-    std::string title, text, progress, hint;
-  };
-  std::function<std::optional<Goal>(const GameState&)> guideGoal;
-  // The beginner guidance: its current goal while it is on.
-  std::function<std::optional<std::string>(const GameState&)> beginnerGoal;
-  // The full guidance is on (settlements.expert).
-  std::function<bool(const GameState&)> expert;
-  // A tier's description (promotion card) and the final choice ("stay" or
-  // "return") once made.
-  std::function<std::string(std::int64_t level)> tierDescription;
-  std::function<std::string(const GameState&)> endingChoice;
-  // The promotion station type of a level ("resonator", "beacon", ...).
-  std::function<std::string(std::int64_t level)> promotionStation;
-  // Handbook entries complete and not yet claimed.
-  std::function<int(const GameState&)> handbookReady;
-  // The abilities bar: cooldowns (seconds left) and the read-only notes.
-  struct Abilities {
-    double dash = 0, returnHome = 0;
-    std::optional<double> projectionPower, projectionHeat;
-    bool projectionOn = false;
-    bool contractActive = false;
-    std::optional<double> explore, attune;  // percent
-  };
-  std::function<Abilities(const GameState&)> abilities;
-  // Where a missing material comes from: a text and a node to walk to.
-  struct Source {
-    std::string text;
-    std::optional<std::string> nodeId;
-  };
-  std::function<std::optional<Source>(const GameState&, std::string_view item)> materialSource;
-  // Camp layout effects at a point for a building type (name, text, active).
-  struct Effect {
-    std::string name, text;
-    bool active = true;
-  };
-  std::function<std::vector<Effect>(const GameState&, std::string_view type, Point at)> layoutEffects;
-  // Camp memory: whether a node or building may be inspected, and the
-  // remembered resource spot nearest to a world point (within 60).
-  std::function<bool(const GameState&, std::string_view id)> inspectable;
-  std::function<std::optional<std::string>(const GameState&, Point at)> memorySpot;
-  // The death review (cause, tip) and whether a companion run is under way.
-  std::function<std::optional<std::pair<std::string, std::string>>(const GameState&)> deathReview;
-  std::function<bool(const GameState&)> companionRun;
-  // Names for the context prompt: species, trial, event or site kind.
-  std::function<std::optional<std::string>(const GameState&, const MapNode&)> targetName;
-};
-AppHooks& appHooks();
 
 // Modifier state of a key press.
 struct KeyMods {
@@ -303,6 +232,7 @@ class App {
   FrameStats& stats() { return stats_; }
   const FrameStats& stats() const { return stats_; }
   Dom& dom() { return dom_; }
+  Sound& sound() { return sound_; }
 
  private:
   void clearHeld();
@@ -314,6 +244,8 @@ class App {
   void confirmNew();
   void applySettings(bool resetStats);
   void loadPreferences();
+  // Stores a device preference; a refusal tells the player and returns false.
+  bool keepPreference(std::string_view key, std::string_view value);
   void followLayout();
   // The weather line; the survival hint is labelled too unless refreshHud
   // relabels it right after.
@@ -356,6 +288,7 @@ class App {
   GameState state_;
   UiState ui_;
   DeviceSettings settings_;
+  Sound sound_;
   FrameStats stats_;
   std::unique_ptr<WorldRenderer> renderer_;
   SaveKeys keys_;
@@ -366,16 +299,16 @@ class App {
 std::string restorePanel(const App& app);
 std::string recoveryPreviewPanel(const App& app);
 
-// Escapes the markup characters of a text for HTML.
-std::string escapeHtml(std::string_view text);
 // The panel frame around a body: eyebrow, title, optional subtitle, close
 // button, body and footer.
 std::string panelFrame(std::string_view title, std::string_view eyebrow, const std::string& body,
                        std::string_view subtitle = {},
                        std::string_view footer = "查看面板时，荒野时间暂停。");
-// The whole overlay content of a panel: a registered builder's panel inside
-// the frame, or a panel this unit owns.
+// The whole overlay content of a panel: a camp panel or a module's inside the
+// frame, or one of the interface's own (ui/panel_host.cpp).
 std::string panelHtml(const App& app, std::string_view id);
+// The interface's own panels (welcome, pause, endings, ...), or nothing.
+std::optional<std::string> interfacePanel(const App& app, std::string_view id);
 // Title and eyebrow of a panel whose body another feature fills.
 struct PanelTitle {
   std::string_view id, title, eyebrow;

@@ -102,11 +102,11 @@ std::string conditionList(const std::vector<CampCondition>& rows, std::string_vi
 }
 
 // The tiers' promotion conditions of the current level; none until tiers land.
-bool conditionsKnown() { return bool(appHooks().promotionConditions); }
-std::vector<CampCondition> promotionConditions(const GameState& s) {
+bool conditionsKnown(const GameState& s) { return qiongli::promotionConditions(s).has_value(); }
+std::vector<CampCondition> campConditions(const GameState& s) {
   std::vector<CampCondition> out;
-  if (conditionsKnown())
-    for (const AppHooks::Condition& c : appHooks().promotionConditions(s)) out.push_back({c.met, c.text});
+  if (auto known = qiongli::promotionConditions(s))
+    for (const Condition& c : *known) out.push_back({c.met, c.text});
   return out;
 }
 
@@ -115,21 +115,13 @@ bool allMet(const std::vector<CampCondition>& rows, bool known) {
   return known && std::all_of(rows.begin(), rows.end(), [](const CampCondition& c) { return c.ok; });
 }
 
-std::string tierName(int tier) {
-  const auto& src = appHooks().tierName;
-  return src ? src(tier) : std::string();
-}
-
 bool hasSeed(const GameState& s) { return s.inventory.get("seed") > 0; }
 
-std::map<StationSlot, std::vector<StationSection>>& stationSections() {
-  static std::map<StationSlot, std::vector<StationSection>> sections;
-  return sections;
-}
-
-std::string moduleSections(const GameState& s, const Building& b, StationSlot slot) {
+std::string moduleSections(const GameState& s, const Building& b, StationPart part) {
   std::string html;
-  for (const StationSection& section : stationSections()[slot]) html += section(s, b);
+  for (const Module* m : modules())
+    for (const StationSection& section : m->stationSections)
+      if (section.part == part && section.html) html += section.html(s, b);
   return html;
 }
 
@@ -263,10 +255,10 @@ std::string campfireActions(const GameState& s, const Building& b) {
 
 std::string resonatorSection(const GameState& s) {
   if (s.level >= 2) return para("共鸣台已经回应了你。星陨高地向你敞开。", "camp-note");
-  const auto rows = promotionConditions(s);
+  const auto rows = campConditions(s);
   return "<section class=\"camp-section\">" + conditionList(rows) + "<div class=\"camp-buttons\">" +
          button(attr("data-station", "promote"), "启动共鸣 · 晋升二级", "primary",
-                !allMet(rows, conditionsKnown())) +
+                !allMet(rows, conditionsKnown(s))) +
          "</div></section>";
 }
 
@@ -279,7 +271,11 @@ std::string beaconSection(const GameState& s) {
                             s.chapterCompleted) +
                      "</div>";
   if (campaignOdyssey(s)) {
-    if (const auto& src = campPanelSources().odysseyObjectives) html += conditionList(src(s, 3), "✓", "○");
+    if (auto rows = objectives(s, 3)) {
+      std::vector<CampCondition> list;
+      for (const Condition& c : *rows) list.push_back({c.met, c.text});
+      html += conditionList(list, "✓", "○");
+    }
     html += doButton("odyssey", "查看供电与遗构目标");
   }
   return html + "</section>";
@@ -324,15 +320,14 @@ std::string storageSection(const GameState& s, const Building& b) {
 }
 
 std::string promotionStationSection(const GameState& s, const Building& b) {
-  const auto& station = appHooks().promotionStation;
-  if (!station || s.level < 3 || s.level > 8 || station(static_cast<int>(s.level)) != b.type) return {};
+  if (s.level < 3 || s.level > 8 || promotionStation(s.level) != b.type) return {};
   const int target = static_cast<int>(s.level) + 1;
-  const auto rows = promotionConditions(s);
+  const auto rows = campConditions(s);
   return "<section class=\"camp-section\"><h3 class=\"camp-heading\">" +
          escapeHtml(std::to_string(s.level) + "级 → " + std::to_string(target) + "级 · " + tierName(target)) + "</h3>" +
          conditionList(rows) + "<div class=\"camp-buttons\">" +
          button(attr("data-station", "ascend"), escapeHtml("晋升 " + std::to_string(target) + " 级"), "primary",
-                !allMet(rows, conditionsKnown())) +
+                !allMet(rows, conditionsKnown(s))) +
          "</div></section>";
 }
 
@@ -348,18 +343,17 @@ std::string forgeSection() {
 }
 
 std::string archiveSection(const GameState& s) {
-  const auto& src = campPanelSources().completedTrials;
-  if (!src) return {};
+  auto done = completedTrials(s);
+  if (!done) return {};
   std::string html = "<ul class=\"camp-conditions\">";
-  for (const auto& [trial, option] : src(s))
+  for (const auto& [trial, option] : *done)
     html += "<li class=\"met\">" + escapeHtml(trial) + " · " + escapeHtml(option.empty() ? "已完成" : option) + "</li>";
   return html + "</ul>";
 }
 
 std::string ascensionSection(const GameState& s) {
   if (s.level < 9) return {};
-  const auto& chosen = appHooks().endingChoice;
-  if (chosen && !chosen(s).empty()) return para("你已经作出了自己的选择，世界仍在生长。", "camp-note");
+  if (!endingChoice(s).empty()) return para("你已经作出了自己的选择，世界仍在生长。", "camp-note");
   return "<section class=\"camp-section\"><h3 class=\"camp-heading\">穹砾 · 你的最后一个选择</h3><div "
          "class=\"camp-actions\">" +
          twoLine(attr("data-ending", "stay"), "留下守护", "保留自己，在世界中继续生活。") +
@@ -421,8 +415,7 @@ std::string bagNote(const GameState& s, std::string_view id) {
     return note;
   }
   if (item->health > 0) return "使用 · 生命 +" + whole(item->health);
-  const auto& weapon = campPanelSources().isWeapon;
-  if (weapon && weapon(id) && item->durability > 0) {
+  if (isWeapon(id) && item->durability > 0) {
     const ExpeditionState* e = expedition(s);
     const bool equipped = e && e->equipped && *e->equipped == id;
     return std::string(equipped ? "已装备 · " : "点击装备 · ") + wear();
@@ -493,7 +486,7 @@ PanelView techPanel(const GameState& s) {
   body += "<div class=\"camp-columns\">" + techColumn(s, "matter", "◇ 物质 · 理解与创造") +
           techColumn(s, "mind", "✧ 意识 · 观察与共生") + "</div>";
   body += "<section class=\"camp-section\"><h3 class=\"camp-heading\">" + escapeHtml(promotionHeading(s.level)) +
-          "</h3>" + conditionList(promotionConditions(s)) + "</section>";
+          "</h3>" + conditionList(campConditions(s)) + "</section>";
   return {"科技与晋升", "研究与成长", body, sub};
 }
 
@@ -562,17 +555,15 @@ PanelView stationPanel(const GameState& s, std::string_view id) {
   if (!found) return {"营地生活", "营地生活", para("这座设施已经不在了。", "camp-note")};
   const Building& b = *found;
   std::string body = stationHeader(s, b);
-  body += moduleSections(s, b, StationSlot::robotDock);
-  body += moduleSections(s, b, StationSlot::layout);
-  body += moduleSections(s, b, StationSlot::pen);
+  body += moduleSections(s, b, StationPart::before);
   if (b.type == "campfire") body += campfireActions(s, b);
   if (b.type == "furnace")
     body += "<div class=\"camp-buttons\">" + button(attr("data-open-category", "materials"), "冶炼与材料合成 →", "primary") +
             "</div>";
   if (b.type == "resonator") body += resonatorSection(s);
   if (b.type == "beacon") body += beaconSection(s);
-  body += moduleSections(s, b, StationSlot::frontier);
-  body += moduleSections(s, b, StationSlot::camp);
+  body += moduleSections(s, b, StationPart::after);
+  body += moduleSections(s, b, StationPart::last);
   if (companionPost(b.type)) body += postSection(b);
   if (b.type == "chest" || b.type == "synthesizer") body += storageSection(s, b);
   body += promotionStationSection(s, b);
@@ -647,7 +638,7 @@ PanelView growthPanel(const GameState& s) {
   std::string title;
   if (s.level < 9) {
     title = "④ " + std::to_string(s.level) + "级 → " + std::to_string(s.level + 1) + "级 · 当前条件";
-    next = conditionList(promotionConditions(s));
+    next = conditionList(campConditions(s));
   } else {
     title = "④ 穹砾 · 继续探索";
     next = para("在归一星环完成结局选择，或继续建设家园。");
@@ -676,22 +667,14 @@ PanelView dismantlePanel(const GameState& s, std::string_view id) {
   return {"拆除设施", "营地整理", body};
 }
 
-CampPanelSources& campPanelSources() {
-  static CampPanelSources sources;
-  return sources;
-}
-
-void registerStationSection(StationSlot slot, StationSection section) {
-  stationSections()[slot].push_back(std::move(section));
-}
-
-void registerCampPanels() {
-  registerPanel("craft", [](const PanelContext& c) { return craftPanel(c.state, c.ui.craftTab); });
-  registerPanel("tech", [](const PanelContext& c) { return techPanel(c.state); });
-  registerPanel("bag", [](const PanelContext& c) { return bagPanel(c.state); });
-  registerPanel("station", [](const PanelContext& c) { return stationPanel(c.state, selectedOf(c.ui)); });
-  registerPanel("growth", [](const PanelContext& c) { return growthPanel(c.state); });
-  registerPanel("dismantle", [](const PanelContext& c) { return dismantlePanel(c.state, selectedOf(c.ui)); });
+std::optional<PanelView> campPanel(std::string_view id, const GameState& s, const UiState& ui) {
+  if (id == "craft") return craftPanel(s, ui.craftTab);
+  if (id == "tech") return techPanel(s);
+  if (id == "bag") return bagPanel(s);
+  if (id == "station") return stationPanel(s, selectedOf(ui));
+  if (id == "growth") return growthPanel(s);
+  if (id == "dismantle") return dismantlePanel(s, selectedOf(ui));
+  return std::nullopt;
 }
 
 }  // namespace qiongli

@@ -7,7 +7,7 @@
 
 #include "core/state.h"
 #include "core/tables.h"
-#include "ui/panel_registry.h"
+#include "core/view.h"
 
 #include <functional>
 #include <span>
@@ -18,8 +18,11 @@
 
 namespace qiongli {
 
+struct UiState;
+
 // Registers the six panels with the panel registry.
-void registerCampPanels();
+// The camp panel of that id (craft, tech, bag, station, growth, dismantle), or nothing.
+std::optional<PanelView> campPanel(std::string_view id, const GameState& state, const UiState& ui);
 
 // ---- What the panels compute --------------------------------------------------
 
@@ -70,35 +73,13 @@ PanelView growthPanel(const GameState& state);
 PanelView dismantlePanel(const GameState& state, std::string_view buildingId);
 
 // ---- Facts other modules own --------------------------------------------------------
-// Tier names, promotion conditions and stations and the final choice come from
-// appHooks() (ui/app.h). The rest are here; until the module that owns one
-// fills it, an empty slot shows nothing of that kind.
+// Tier names, promotion conditions and stations, trials and objectives, the
+// final choice and the weapons come from the modules' answers
+// (core/queries.h); a module's own station sections from its registration.
 
 struct CampCondition {
   bool ok = false;
   std::string text;
 };
-
-struct CampPanelSources {
-  // tiers: completed trials as {trial name, chosen option name or empty}.
-  std::function<std::vector<std::pair<std::string, std::string>>(const GameState&)> completedTrials;
-  // odyssey: the objectives of a tier in the odyssey campaign.
-  std::function<std::vector<CampCondition>(const GameState&, int tier)> odysseyObjectives;
-  // combat: the item belongs to the weapons table.
-  std::function<bool(std::string_view item)> isWeapon;
-};
-CampPanelSources& campPanelSources();
-
-// Sections of the station panel that feature modules write, in the panel's
-// order. Each returns HTML (its texts escaped), empty when it does not apply.
-enum class StationSlot {
-  robotDock,  // the dock section (robots)
-  layout,     // the layout card of building auras (robots)
-  pen,        // coops and pens (rural)
-  frontier,   // improvement and production (frontier)
-  camp,       // shelter, cookpot, trap (wilderness); field desk, nursery, drying rack (homestead)
-};
-using StationSection = std::function<std::string(const GameState&, const Building&)>;
-void registerStationSection(StationSlot slot, StationSection section);
 
 }  // namespace qiongli

@@ -31,12 +31,10 @@ bool within(const GameState& s, std::string_view type, double radius, bool burni
   return false;
 }
 
-// The name the context prompt shows for a node.
-std::string nodeName(const GameState& s, const MapNode& n) {
-  if (appHooks().targetName)
-    if (auto name = appHooks().targetName(s, n)) return *name;
-  if (featureDrawers().nodeName)
-    if (auto name = featureDrawers().nodeName(s, n)) return *name;
+// The name the context prompt shows for a node: a module's (a trial, a
+// species, a site), else the node table's.
+std::string promptName(const GameState& s, const MapNode& n) {
+  if (auto name = nodeName(s, n)) return *name;
   const NodeRow* row = NODES().find(n.type);
   return row ? std::string(row->name) : n.type;
 }
@@ -138,16 +136,10 @@ void App::toggleQuest() {
   if (ui_.questOpen && ui_.compact && ui_.toolbarExpanded) {
     ui_.toolbarExpanded = false;
     ui_.toolbarChoice = "collapsed";
-    try {
-      store_.set(kToolbarKey, "collapsed");
-    } catch (const StoreError&) {
-    }
+    keepPreference(kToolbarKey, "collapsed");
   }
   ui_.questChoice = ui_.questOpen ? "open" : "closed";
-  try {
-    store_.set(kQuestKey, *ui_.questChoice);
-  } catch (const StoreError&) {
-  }
+  keepPreference(kQuestKey, *ui_.questChoice);
   followLayout();
   layoutGrowthStrip();
 }
@@ -157,16 +149,10 @@ void App::toggleToolbar() {
   if (ui_.toolbarExpanded && ui_.compact && ui_.questOpen) {
     ui_.questOpen = false;
     ui_.questChoice = "closed";
-    try {
-      store_.set(kQuestKey, "closed");
-    } catch (const StoreError&) {
-    }
+    keepPreference(kQuestKey, "closed");
   }
   ui_.toolbarChoice = ui_.toolbarExpanded ? "expanded" : "collapsed";
-  try {
-    store_.set(kToolbarKey, *ui_.toolbarChoice);
-  } catch (const StoreError&) {
-  }
+  keepPreference(kToolbarKey, *ui_.toolbarChoice);
   followLayout();
   layoutGrowthStrip();
 }
@@ -204,9 +190,9 @@ void App::weatherLine(bool labelHint) {
     write("survival-hint", escapeHtml(label + " ›"));
   }
 
-  int ready = appHooks().handbookReady ? appHooks().handbookReady(s) : 0;
+  int ready = handbookReady(s);
   writeAttr("tb-handbook", "title", "生存手册 · " + std::to_string(ready) + " 项奖励待领取");
-  bool muted = appHooks().soundMuted ? appHooks().soundMuted() : ui_.muted;
+  bool muted = sound_.muted();
   write("sound-btn", muted ? "音效 关" : "音效 开");
   writeAttr("sound-btn", "aria-pressed", muted ? "false" : "true");
 
@@ -225,8 +211,7 @@ void App::weatherLine(bool labelHint) {
     card += std::string("<span") + (short_ ? " class=\"missing\"" : "") + ">" + escapeHtml(itemName(a.id)) + " " +
             floorText(have) + "/" + std::to_string(a.count) + "</span> ";
     if (!short_) continue;
-    std::optional<AppHooks::Source> source;
-    if (appHooks().materialSource) source = appHooks().materialSource(s, a.id);
+    std::optional<Source> source = materialSource(s, a.id);
     missing += "<p class=\"need\">" + escapeHtml(itemName(a.id)) + " 缺 " + ceilText(a.count - have);
     if (source) missing += " · " + escapeHtml(source->text);
     if (source && source->nodeId)
@@ -244,7 +229,6 @@ void App::weatherLine(bool labelHint) {
 // moves while placing.
 void App::buildControls() {
   GameState& s = state_;
-  AppHooks& hooks = appHooks();
   writeHidden("build-controls", !ui_.placing);
   writeClass("body", "placing", ui_.placing.has_value());
   if (ui_.placing) {
@@ -282,9 +266,7 @@ void App::buildControls() {
       if (!refusal.empty()) {
         hint = "此位置：" + refusal;
       } else {
-        std::vector<AppHooks::Effect> effects;
-        if (hooks.layoutEffects) effects = hooks.layoutEffects(s, type, at);
-        for (const AppHooks::Effect& e : effects) {
+        for (const Effect& e : layoutEffects(s, type, at)) {
           if (!hint.empty()) hint += "；";
           hint += e.name + " · " + e.text + (e.active ? "" : "（等待点火）");
         }
@@ -300,7 +282,6 @@ void App::buildControls() {
 void App::refreshHud() {
   if (!renderer_) return;
   GameState& s = state_;
-  AppHooks& hooks = appHooks();
   const bool village = inVillage(s);
   followLayout();
 
@@ -310,15 +291,14 @@ void App::refreshHud() {
   writeClass("body", "in-village", village);
   writeHidden("village-view", !village);
   if (village) {
-    std::string name = hooks.villageName ? hooks.villageName(s).value_or("聚落") : "聚落";
-    std::optional<std::string> resident = hooks.residentNear ? hooks.residentNear(s) : std::nullopt;
+    std::optional<std::string> resident = residentNear(s);
     write("village-hint", escapeHtml(resident ? "走近了" + *resident + " · 点「交谈」或按 E"
                                               : "点上方房屋可自动走近；摇杆、WASD 或点击地面移动。"));
   }
   write("touch-interact", village ? "交谈" : "采集");
 
   // Beginner guidance and the growth strip.
-  std::optional<std::string> beginner = hooks.beginnerGoal ? hooks.beginnerGoal(s) : std::nullopt;
+  std::optional<std::string> beginner = beginnerGoal(s);
   writeClass("body", "guided", beginner.has_value());
   {
     std::string head = "<b>" + std::to_string(s.level) + " / 穹砾</b>";
@@ -329,8 +309,8 @@ void App::refreshHud() {
       line = "先完成：" + *beginner;
     } else if (s.level >= 9) {
       line = "穹砾之后：深层远征与自由共建";
-    } else if (hooks.promotionConditions) {
-      std::vector<AppHooks::Condition> conditions = hooks.promotionConditions(s);
+    } else if (std::optional<std::vector<Condition>> known = promotionConditions(s)) {
+      const std::vector<Condition>& conditions = *known;
       auto unmet = std::count_if(conditions.begin(), conditions.end(), [](const auto& c) { return !c.met; });
       if (unmet > 0) {
         auto first = std::find_if(conditions.begin(), conditions.end(), [](const auto& c) { return !c.met; });
@@ -339,7 +319,7 @@ void App::refreshHud() {
         line = "条件齐备，前往晋升设施";
       }
     }
-    bool expert = hooks.expert && hooks.expert(s);
+    bool expert = expertGuidance(s);
     std::string html = "<button type=\"button\" class=\"growth-main\" data-do=\"" + action + "\">" + head +
                        (line.empty() ? "" : "<span>" + escapeHtml(line) + "</span>") + "</button>" +
                        "<button type=\"button\" class=\"growth-toggle\" data-do=\"guide-toggle\">" +
@@ -387,7 +367,7 @@ void App::refreshHud() {
 
   // Knowledge strip.
   {
-    std::string tier = hooks.tierName ? hooks.tierName(s.level) : std::string();
+    std::string tier = tierName(s.level);
     write("knowledge", "<span class=\"tier\">◇ " + tierNumeral(s.level) + (tier.empty() ? "" : " " + escapeHtml(tier)) +
                            "</span><span class=\"insight\">洞见 " + floorText(s.insight) +
                            "</span><button type=\"button\" data-do=\"growth\">共鸣 " + floorText(s.resonance) +
@@ -397,7 +377,7 @@ void App::refreshHud() {
 
   // Quest card.
   {
-    std::optional<AppHooks::Goal> goal = hooks.guideGoal ? hooks.guideGoal(s) : std::nullopt;
+    std::optional<Goal> goal = guideGoal(s);
     std::string html = "<p class=\"eyebrow\">荒野手记</p><p class=\"quest-tier\">第 " + std::to_string(s.level) +
                        " 阶 / 穹砾</p>";
     if (goal) {
@@ -455,7 +435,7 @@ void App::refreshHud() {
         std::string name, verb;
         if (first.node) {
           verb = std::string(promptVerb(first.node->type, false));
-          name = nodeName(s, *first.node);
+          name = promptName(s, *first.node);
         } else {
           verb = std::string(promptVerb(first.building->type, true));
           name = buildingName(first.building->type);
@@ -481,7 +461,7 @@ void App::refreshHud() {
         const Point p{s.player.x, s.player.y};
         for (const MapNode& n : s.nodes)
           if (n.available && n.id != firstId && distance(p.x, p.y, n.x, n.y) <= reach::interact)
-            near.push_back({distance(p.x, p.y, n.x, n.y), n.id, nodeName(s, n)});
+            near.push_back({distance(p.x, p.y, n.x, n.y), n.id, promptName(s, n)});
         for (const Building& b : s.buildings)
           if (b.id != firstId && distance(p.x, p.y, b.x, b.y) <= reach::interact)
             near.push_back({distance(p.x, p.y, b.x, b.y), b.id, buildingName(b.type)});
@@ -506,7 +486,7 @@ void App::refreshHud() {
 
   // Abilities bar.
   {
-    AppHooks::Abilities a = hooks.abilities ? hooks.abilities(s) : AppHooks::Abilities{};
+    const Abilities a = abilities(s);
     auto key = [](std::string_view k) { return "<kbd>" + std::string(k) + "</kbd>"; };
     std::string html = "<button type=\"button\" data-do=\"odyssey\" title=\"N 文明控制台\">文明</button>";
     if (s.level >= 6 && contains(s.tech, "projection")) {

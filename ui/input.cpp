@@ -143,7 +143,7 @@ Point App::dodgeDirection() const {
 }
 
 void App::wakeSound() {
-  if (appHooks().unlockSound) appHooks().unlockSound();
+  sound_.unlock();
 }
 
 // --- the world surface -----------------------------------------------------
@@ -237,8 +237,8 @@ void App::tapAt(double sx, double sy, bool touch) {
   if (inVillage(state_)) {
     if (distance(world.x, world.y, 480, 638) <= 70) {
       dispatchAction("leave-village");
-    } else if (appHooks().villageWalk) {
-      applyResult(appHooks().villageWalk(state_, world.x, world.y));
+    } else if (const ActionRow* walk = findAction("village-walk")) {
+      runRow(*walk, {{"at", numberText(world.x) + "," + numberText(world.y)}});
     }
     return;
   }
@@ -257,8 +257,8 @@ void App::longPressAt(double sx, double sy) {
   std::optional<std::string> target;
   std::optional<Hit> hit = renderer_->hit(state_, sx, sy);
   if (hit && hit->kind != Hit::Kind::enemy) target = hit->id;
-  else if (appHooks().memorySpot) target = appHooks().memorySpot(state_, renderer_->toWorld(sx, sy));
-  if (target && appHooks().inspectable && appHooks().inspectable(state_, *target)) {
+  else target = memorySpot(state_, renderer_->toWorld(sx, sy));
+  if (target && inspectable(state_, *target)) {
     openPanel("inspect", *target);
     return;
   }
@@ -416,11 +416,7 @@ void App::leavePhoto() {
 void App::changeSetting(std::string_view name, std::string_view value) {
   DeviceSettings before = settings_;
   if (!applyControl(settings_, name, value, surface_.hints())) return;
-  try {
-    store_.set(kControlsKey, settingsJson(settings_));
-  } catch (const StoreError&) {
-    showToast("设备设置暂时无法保存。");
-  }
+  keepPreference(kControlsKey, settingsJson(settings_));
   applySettings(before.quality != settings_.quality || before.fps != settings_.fps);
   ui_.hudCache.erase("touch-ability");
   renderPanel();

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "persist/store.h"  // MemoryStore
-#include "ui/draw_list.h"
+#include "core/draw_list.h"
 #include "ui/platform.h"
 
 #include <cctype>

@@ -1,9 +1,7 @@
-// The panel frame and the journey-level panels: welcome, pause menu, new
-// journey, the ending cards, device settings, privacy, survival preparation
-// and render recovery. Panels another feature fills come from the panel
-// registry; until one registers, its frame, title and eyebrow show with a
-// short note. Every text that is not a fixed string of ours goes through
-// escapeHtml.
+// The interface's own panels: welcome, pause menu, new journey, the ending
+// cards, device settings, privacy, survival preparation, the first-night
+// guide and render recovery. Every text that is not a fixed string of ours
+// goes through escapeHtml.
 
 #include "core/queries.h"
 #include "core/crafting.h"
@@ -12,7 +10,7 @@
 #include "core/survival.h"
 #include "core/world.h"
 #include "ui/app.h"
-#include "ui/panel_registry.h"
+#include "ui/camp_panels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,45 +31,6 @@ std::string choice(std::string_view attr, std::string_view value, std::string_vi
          (pressed ? "✓ " : "") + escapeHtml(label) +
          (note.empty() ? "" : "<small>" + escapeHtml(note) + "</small>") + "</button>";
 }
-
-constexpr PanelTitle kTitles[] = {
-    {"prologue", "穹砾 · 开场", "第一夜之前"},
-    {"guide", "第一夜生存引导", "可以随时展开全部系统"},
-    {"pause", "在这里，歇一会儿", "Q I O N G L I · MENU"},
-    {"new", "开始一段新旅程", "从荒野，到星海"},
-    {"craft", "把荒野，变成家", "荒野工艺 · 材料与手艺"},
-    {"tech", "科技与晋升", "研究与成长"},
-    {"bag", "背包与装备", "材料与补给"},
-    {"station", "营地设施", "营地生活"},
-    {"growth", "共鸣与生态，从哪里来", "荒野共生 · 成长指引"},
-    {"dismantle", "拆除设施", "营地整理"},
-    {"safety", "接下来，先准备什么", "生存预警与四季趋势"},
-    {"map", "脚步之外，仍是未知", "EXPLORE"},
-    {"journey", "穹砾 · 文明之路", "从一根树枝，到整个星海"},
-    {"handbook", "荒野生存手册", "把每一件小事，变成旅程"},
-    {"bestiary", "远征图鉴", "认识危险，然后准备出发"},
-    {"trial", "遗迹试炼", "遗迹试炼"},
-    {"combat-training", "武器与避战演练", "武器与避战演练"},
-    {"missions", "远征有了归处", "3.4.0 · 流畅与交锋开发版"},
-    {"fieldsite", "野外据点", "远征"},
-    {"settlement", "营地有了新的生活", "3.4.0 · 流畅与交锋开发版"},
-    {"encounter", "远征遭遇", "远征"},
-    {"rift", "虫洞", "RIFT EXPEDITION"},
-    {"odyssey", "2.0 文明控制台", "2.0 · 星海回响"},
-    {"villages", "聚落、交易与委托", "3.0 · 原创聚落与协作"},
-    {"coexist", "3.0 共生远征", "3.0 · 共生远征"},
-    {"rescue-confirm", "紧急救援", "提前告知代价"},
-    {"robots", "营地机械助手", "独立采集 · 真实物资"},
-    {"countryside", "动物与季节手记", "原岛生态 · 观察与温和驯养"},
-    {"animal", "荒野里的新邻居", "走近、观察，再决定是否引领"},
-    {"room-talk", "聚落生活", "一起完成一件小事"},
-    {"inspect", "荒野详情", "长按查看 · 按需追踪"},
-    {"controls", "操作与画面", "设备设置"},
-    {"privacy", "本地进度与隐私", "穹砾 离线单机版"},
-    {"restore", "存档恢复点", "保留迁移前旧档"},
-    {"recovery-preview", "确认恢复", "当前进度可先导出"},
-    {"render-recovery", "画面暂时需要歇一会儿", "进度已尽力保留"},
-};
 
 std::string modeNote(std::string_view mode) {
   return mode == "explore" ? "保留生存挑战；倒下后可在原岛营火重生，找回遗落材料。"
@@ -130,10 +89,6 @@ std::string newJourney(const App& app) {
 std::string regionOrRealm(const GameState& s) {
   std::string realm = currentRealm(s);
   return realm == "home" ? std::string(regionAt(s.player.x, s.player.y).name) : std::string(realmName(realm));
-}
-
-std::string tierName(std::int64_t level) {
-  return appHooks().tierName ? appHooks().tierName(level) : std::string();
 }
 
 std::string pause(const App& app) {
@@ -197,18 +152,18 @@ std::string ending(const App& app, std::string_view id) {
   std::string heading, text;
   if (dead) {
     heading = "脚步暂止于此";
-    auto review = appHooks().deathReview ? appHooks().deathReview(s) : std::nullopt;
-    std::string cause = review ? review->first : "这次准备还不够";
-    std::string tip = review ? review->second : "下次，在夜晚来临前带上光与食物。";
+    std::optional<DeathReview> review = deathReview(s);
+    std::string cause = review ? review->cause : "这次准备还不够";
+    std::string tip = review ? review->tip : "下次，在夜晚来临前带上光与食物。";
     text = "<p>" + escapeHtml(cause) + "</p><p>" + escapeHtml(tip) + "</p>";
   } else if (won) {
-    std::string choice = appHooks().endingChoice ? appHooks().endingChoice(s) : std::string();
+    std::string choice = endingChoice(s);
     heading = choice == "stay" ? "留下，守护星火。" : "归源，让故事延续。";
     text = "<p>从第一根树枝，到穹砾的最后一道门。</p><p>六处遗迹记住了你的选择。</p>";
   } else {
     heading = std::to_string(s.level) + "级";
     if (std::string tier = tierName(s.level); !tier.empty()) heading += " · " + tier;
-    std::string description = appHooks().tierDescription ? appHooks().tierDescription(s.level) : std::string();
+    std::string description = tierDescription(s.level);
     text = "<p>" + escapeHtml(description) + "。" +
            (s.level >= 9 ? "回到归一星环，完成最终的选择。" : "打开穹砾历程，查看下一段旅程。") + "</p>";
   }
@@ -220,7 +175,7 @@ std::string ending(const App& app, std::string_view id) {
           "</dd></div><div><dt>采集次数</dt><dd>" + floorText(s.stats.gathered) + "</dd></div><div><dt>科技研究</dt><dd>" +
           std::to_string(s.tech.size()) + "</dd></div></dl><div class=\"actions\">";
   if (dead) {
-    if (appHooks().companionRun && appHooks().companionRun(s)) {
+    if (companionRun(s)) {
       html += button("rescue-confirm", "查看裂隙救援", "primary");
     } else if (shoreRescueAvailable(s)) {
       html += button("recover", "接受守岸人救援", "primary") +
@@ -340,8 +295,7 @@ std::string safety(const App& app) {
 
 std::string guide(const App& app) {
   std::string body;
-  if (appHooks().beginnerGoal)
-    if (auto goal = appHooks().beginnerGoal(app.state())) body += "<p class=\"lead\">" + escapeHtml(*goal) + "</p>";
+  if (auto goal = beginnerGoal(app.state())) body += "<p class=\"lead\">" + escapeHtml(*goal) + "</p>";
   body += "<div class=\"actions\">" + button("guide-toggle", "展开全部系统", "primary") +
           "<button type=\"button\" data-village-action=\"replay\">重看开场</button></div>";
   return panelFrame("第一夜生存引导", "可以随时展开全部系统", body);
@@ -361,30 +315,7 @@ std::string renderRecovery(const App& app) {
 
 }  // namespace
 
-const PanelTitle* panelTitle(std::string_view id) {
-  for (const PanelTitle& t : kTitles)
-    if (t.id == id) return &t;
-  return nullptr;
-}
-
-std::string panelFrame(std::string_view title, std::string_view eyebrow, const std::string& body,
-                       std::string_view subtitle, std::string_view footer) {
-  return "<section class=\"panel\" role=\"dialog\" aria-modal=\"true\" aria-label=\"" + escapeHtml(title) +
-         "\"><header class=\"panel-head\"><p class=\"eyebrow\">" + escapeHtml(eyebrow) + "</p><h2>" +
-         escapeHtml(title) + "</h2>" +
-         (subtitle.empty() ? std::string() : "<p class=\"subtitle\">" + escapeHtml(subtitle) + "</p>") +
-         "<button type=\"button\" class=\"panel-close\" data-do=\"close\" aria-label=\"关闭面板\">×</button>"
-         "</header><div class=\"panel-body\">" +
-         body + "</div><footer class=\"panel-foot\"><span>" + escapeHtml(footer) +
-         "</span><button type=\"button\" data-do=\"close\">返回荒野 <kbd>Esc</kbd></button></footer></section>";
-}
-
-std::string panelHtml(const App& app, std::string_view id) {
-  // A registered builder wins: features fill their own panels.
-  if (const PanelBuilder* builder = findPanel(id)) {
-    PanelView v = (*builder)(PanelContext{app.state(), app.ui()});
-    return panelFrame(v.title, v.eyebrow, v.body, v.subtitle);
-  }
+std::optional<std::string> interfacePanel(const App& app, std::string_view id) {
   if (id == "welcome") return welcome(app);
   if (id == "new") return newJourney(app);
   if (id == "pause") return pause(app);
@@ -396,8 +327,7 @@ std::string panelHtml(const App& app, std::string_view id) {
   if (id == "render-recovery") return renderRecovery(app);
   if (id == "restore") return restorePanel(app);
   if (id == "recovery-preview") return recoveryPreviewPanel(app);
-  const PanelTitle* t = panelTitle(id);
-  return panelFrame(t ? t->title : "荒野", t ? t->eyebrow : "", "<p class=\"pending\">此处内容尚未开放。</p>");
+  return std::nullopt;
 }
 
 }  // namespace qiongli

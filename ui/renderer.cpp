@@ -1,6 +1,9 @@
 #include "ui/renderer.h"
 
 #include "core/crafting.h"
+#include "core/creatures.h"
+#include "core/queries.h"
+#include "core/registry.h"
 #include "core/sections.h"
 #include "core/survival.h"
 #include "core/tables.h"
@@ -101,11 +104,6 @@ std::vector<Circle> lightSources(const GameState& state) {
   if (state.level >= 8) out.push_back({state.player.x, state.player.y, 185});
   if (state.torchOn && state.torchFuel > 0) out.push_back({state.player.x, state.player.y, 145});
   return out;
-}
-
-FeatureDrawers& featureDrawers() {
-  static FeatureDrawers drawers;
-  return drawers;
 }
 
 // ---------------------------------------------------------------------------
@@ -334,6 +332,12 @@ void WorldRenderer::text(std::string_view s, double x, double y, std::string_vie
   list_.fillText(s, x, y);
 }
 
+void WorldRenderer::drawLayer(const GameState& state, Layer layer) {
+  for (const Module* m : modules())
+    for (const Drawer& d : m->drawers)
+      if (d.layer == layer && d.draw) d.draw(*this, state);
+}
+
 void WorldRenderer::ellipse(double x, double y, double rx, double ry) {
   list_.beginPath();
   list_.ellipse(x, y, rx, ry, 0, 0, kTau);
@@ -343,21 +347,16 @@ void WorldRenderer::ellipse(double x, double y, double rx, double ry) {
 
 void WorldRenderer::render(const GameState& state, double dt) {
   if (isContextLost) return;
-  FeatureDrawers& fd = featureDrawers();
   const Player& pl = state.player;
   list_.target(0);
   scale_ = buffer_.width / w_ * zoom;
 
   // Village interior instead of the world.
-  std::optional<Point> visit = fd.visitPosition ? fd.visitPosition(state) : std::nullopt;
-  if (visit) {
-    if (!wasInside_) {
-      wasInside_ = true;
-      camera = *visit;
-    }
+  if (inVillage(state)) {
+    wasInside_ = true;
     enterScreen();
     list_.clearRect(0, 0, w_, h_);
-    if (fd.interior) fd.interior(*this, state);
+    drawLayer(state, Layer::interior);
     flush();
     return;
   }
@@ -400,10 +399,8 @@ void WorldRenderer::render(const GameState& state, double dt) {
   list_.textBaseline("alphabetic");
 
   // Ground layer.
-  if ((realm == "tide" || realm == "fungus") && fd.riftGround) fd.riftGround(*this, state);
+  drawLayer(state, Layer::ground);
   drawGroundMarks(state);
-  std::vector<CreatureView> creatures = fd.creatures ? fd.creatures(state) : std::vector<CreatureView>{};
-  drawWarnings(state, creatures);
 
   // Highland fence.
   if (realm == "home" && state.level < 2 && 2450 < right && 1050 > top_) {
@@ -441,36 +438,16 @@ void WorldRenderer::render(const GameState& state, double dt) {
     list_.stroke();
   }
 
-  collectEntities(state, creatures);
+  collectEntities(state);
   refreshHints(state);
-  for (const Entity& e : entities_) {
-    if (e.kind == Entity::Kind::creature) {
-      // Highlight as any other entity, then the creature itself.
-      if (hover && hover->kind == Hit::Kind::enemy && hover->id == e.id) {
-        list_.lineWidth(2);
-        ellipse(e.x, e.y + 2, 35, 17);
-        list_.fillStyle("#f8e3a222");
-        list_.fill();
-        list_.strokeStyle("#f6dc97");
-        list_.stroke();
-      }
-      drawCreature(creatures[e.index]);
-      continue;
-    }
-    drawEntity(state, e);
-  }
+  for (const Entity& e : entities_) drawEntity(state, e);
 
   // Over the entities.
-  std::optional<ShotView> shot = fd.shot ? fd.shot(state) : std::nullopt;
-  if (shot) drawShot(state, *shot);
   drawBars(state);
-
-  if (fd.companionMarks) fd.companionMarks(*this, state);
-  if (fd.odysseyMarks) fd.odysseyMarks(*this, state);
+  drawLayer(state, Layer::over);
   drawGenericMarks(state);
   drawCampEffects(state);
-  if (building && fd.buildingPreview) fd.buildingPreview(*this, state);
-  if (planting && fd.plantingPreview) fd.plantingPreview(*this, state);
+  if (building || planting) drawLayer(state, Layer::placing);
 
   // Screen space: darkness, light rings, dusk tint, weather.
   enterScreen();
@@ -503,24 +480,18 @@ void WorldRenderer::render(const GameState& state, double dt) {
   flush();
 }
 
-void WorldRenderer::collectEntities(const GameState& state, const std::vector<CreatureView>& creatures) {
-  FeatureDrawers& fd = featureDrawers();
+void WorldRenderer::collectEntities(const GameState& state) {
   entities_.clear();
-  if (fd.residents) {
-    std::vector<Entity> residents;
-    fd.residents(state, residents);
-    for (Entity& e : residents)
-      if (visible(e.x, e.y)) entities_.push_back(std::move(e));
+  // The modules' figures: those among the living stand first in the list,
+  // creatures after the night shadows.
+  std::vector<Entity> figures, creatures;
+  for (const Module* m : modules())
+    if (m->figures.collect) m->figures.collect(state, figures);
+  for (Entity& e : figures) {
+    if (!visible(e.x, e.y)) continue;
+    if (e.kind == Entity::Kind::creature) creatures.push_back(std::move(e));
+    else entities_.push_back(std::move(e));
   }
-  if (fd.robots)
-    for (const RobotView& r : fd.robots(state))
-      if (visible(r.x, r.y)) {
-        Entity e{Entity::Kind::robot, "gatherbot", r.id, r.x, r.y};
-        e.state = r.state;
-        e.battery = r.battery;
-        entities_.push_back(std::move(e));
-      }
-  if (fd.companions) fd.companions(state, entities_);
   for (std::size_t i = 0; i < state.nodes.size(); ++i) {
     const MapNode& n = state.nodes[i];
     if (visible(n.x, n.y)) entities_.push_back({Entity::Kind::node, n.type, n.id, n.x, n.y, static_cast<int>(i)});
@@ -534,11 +505,7 @@ void WorldRenderer::collectEntities(const GameState& state, const std::vector<Cr
     const Enemy& s = state.enemies[i];
     if (visible(s.x, s.y)) entities_.push_back({Entity::Kind::shadow, "shadow", s.id, s.x, s.y, static_cast<int>(i)});
   }
-  for (std::size_t i = 0; i < creatures.size(); ++i) {
-    const CreatureView& c = creatures[i];
-    if (c.hp > 0 && visible(c.x, c.y))
-      entities_.push_back({Entity::Kind::creature, "creature", c.id, c.x, c.y, static_cast<int>(i)});
-  }
+  for (Entity& e : creatures) entities_.push_back(std::move(e));
   entities_.push_back({Entity::Kind::player, "player", "player", state.player.x, state.player.y});
   std::stable_sort(entities_.begin(), entities_.end(), [](const Entity& a, const Entity& b) {
     if (a.y != b.y) return a.y < b.y;
@@ -581,12 +548,12 @@ void WorldRenderer::refreshHints(const GameState& state) {
 }
 
 void WorldRenderer::drawEntity(const GameState& state, const Entity& e) {
-  FeatureDrawers& fd = featureDrawers();
   // Highlight ring: the hover, the walk target or a resource hint.
   bool hovered = hover && hover->id == e.id &&
                  ((hover->kind == Hit::Kind::node && e.kind == Entity::Kind::node) ||
                   (hover->kind == Hit::Kind::building && e.kind == Entity::Kind::building) ||
-                  (hover->kind == Hit::Kind::enemy && e.kind == Entity::Kind::shadow));
+                  (hover->kind == Hit::Kind::enemy &&
+                   (e.kind == Entity::Kind::shadow || e.kind == Entity::Kind::creature)));
   bool targeted = state.target && state.target->id == e.id &&
                   (e.kind == Entity::Kind::node || e.kind == Entity::Kind::building);
   auto hint = e.kind == Entity::Kind::node ? resourceHints_.find(e.id) : resourceHints_.end();
@@ -604,27 +571,11 @@ void WorldRenderer::drawEntity(const GameState& state, const Entity& e) {
       text(label, e.x, e.y - (e.type == "tree" ? 150 : 100), "bold 12px sans-serif", "#d3f1df", "#203b32", 4);
     }
   }
-  for (const auto& claim : fd.claimers)
-    if (claim && claim(*this, state, e)) return;
+  // A module draws its own figures and any node or building it dresses.
+  for (const Module* m : modules())
+    if (m->figures.draw && m->figures.draw(*this, state, e)) return;
 
   switch (e.kind) {
-    case Entity::Kind::robot: {
-      bool moving = e.state == "outbound" || e.state == "returning";
-      double bob = moving && !reducedMotion ? std::sin(state.time * 12) * 1.5 : 0;
-      sprite("gatherbot", e.x, e.y + bob, 48);
-      list_.fillStyle("#26392c");
-      list_.fillRect(e.x - 19, e.y - 68, 38, 5);
-      list_.fillStyle(e.battery < 25 ? "#dfa18b" : "#b8d7ab");
-      list_.fillRect(e.x - 19, e.y - 68, 38 * e.battery / 100, 5);
-      if (e.state == "gathering" && !reducedMotion) {
-        list_.strokeStyle("#e4cf96");
-        list_.lineWidth(2);
-        list_.beginPath();
-        list_.arc(e.x + 12, e.y - 32, 12, -0.5, 1.5);
-        list_.stroke();
-      }
-      return;
-    }
     case Entity::Kind::player: drawPlayer(state); return;
     case Entity::Kind::node: drawNode(state, e, state.nodes[e.index]); return;
     case Entity::Kind::building: drawBuilding(state, e, state.buildings[e.index]); return;
@@ -634,30 +585,14 @@ void WorldRenderer::drawEntity(const GameState& state, const Entity& e) {
 }
 
 void WorldRenderer::drawNode(const GameState& state, const Entity& e, const MapNode& n) {
-  FeatureDrawers& fd = featureDrawers();
   const double t = state.time;
-  if ((n.type == "conduit" || n.type == "wayfarer") && fd.odysseySite) {
-    fd.odysseySite(*this, state, e);
-    return;
-  }
-  if (n.type == "encounter" || n.type == "fieldsite") {
-    auto site = fd.site ? fd.site(state, n) : std::nullopt;
-    if (!site) return;
-    sprite(site->icon, n.x, n.y, 105, n.available ? 1 : 0.35);
-    if (n.available) {
-      if (n.type == "encounter") text("✧ " + site->name, n.x, n.y - 120, "12px sans-serif", "#bce5d6");
-      else text("◇ " + site->name, n.x, n.y - 120, "11px sans-serif", "#f1d694");
-    }
-    return;
-  }
   if (n.type == "wormhole") {
     sprite("wormhole", n.x, n.y, 108);
     list_.strokeStyle("#c3e8d380");
     list_.lineWidth(2);
     ellipse(n.x, n.y - 42, 25 + std::sin(t * 2) * 3, 39);
     list_.stroke();
-    if (n.destination && fd.realmName)
-      text("虫洞 · " + fd.realmName(*n.destination), n.x, n.y - 128, "12px sans-serif", "#f0dfb3");
+    if (n.destination) text("虫洞 · " + std::string(realmName(*n.destination)), n.x, n.y - 128, "12px sans-serif", "#f0dfb3");
     return;
   }
   if (n.type == "pond") {
@@ -697,15 +632,6 @@ void WorldRenderer::drawNode(const GameState& state, const Entity& e, const MapN
 
   // Any other node.
   const Player& pl = state.player;
-  auto frontier = fd.frontier ? fd.frontier(state, n.id) : FeatureDrawers::Frontier{};
-  if (frontier.running)
-    text("运转中 · " + ceilText(*frontier.running) + "s", n.x, n.y - 135, "12px sans-serif", "#c7e4d0");
-  if (frontier.improved) {
-    list_.strokeStyle("#d8c17b");
-    list_.lineWidth(2);
-    ellipse(n.x, n.y + 1, 44, 18);
-    list_.stroke();
-  }
   double size = 50;
   if (n.type == "tree") size = 145 + std::sin(n.x) * 10;
   else if (n.type == "ruin" || n.type == "trial") size = 122;
@@ -719,45 +645,20 @@ void WorldRenderer::drawNode(const GameState& state, const Entity& e, const MapN
   sprite(n.type, x, n.y, size, inFront ? 0.42 : 1);
 
   if (n.type == "burrow") {
-    bool baitNear = false;
-    if (fd.baited)
-      for (const Building& b : state.buildings)
-        if (b.type == "trap" && fd.baited(state, b) && distance(b.x, b.y, n.x, n.y) <= 180) baitNear = true;
-    if (!baitNear) {
-      double o = t * 0.65 + n.x;
-      bool near = distance(pl.x, pl.y, n.x, n.y) <= 130;
-      sprite("rabbit", n.x + std::cos(o * 0.32) * (near ? 45 : 24),
-             n.y + 18 + std::sin(o * 0.5) * 12 - std::max(0.0, std::sin(o * 3)) * 5, 40);
-    }
-  }
-  if (n.type == "trial" && fd.trial) {
-    if (auto trial = fd.trial(state, n)) {
-      if (trial->completed) text("✓ " + trial->name, n.x, n.y - 135, "12px sans-serif", "#f2d58e");
-      else
-        text(std::to_string(trial->level) + "级 · " + trial->name, n.x, n.y - 135, "12px sans-serif",
-             state.level < trial->level ? "#b4c1b1" : "#d5ebdd");
-    }
+    // The rabbit stays out while no trap nearby is baited; traps land with cooking.
+    double o = t * 0.65 + n.x;
+    bool near = distance(pl.x, pl.y, n.x, n.y) <= 130;
+    sprite("rabbit", n.x + std::cos(o * 0.32) * (near ? 45 : 24),
+           n.y + 18 + std::sin(o * 0.5) * 12 - std::max(0.0, std::sin(o * 3)) * 5, 40);
   }
 }
 
 void WorldRenderer::drawBuilding(const GameState& state, const Entity& e, const Building& b) {
-  FeatureDrawers& fd = featureDrawers();
   const double t = state.time;
-  auto frontier = fd.frontier ? fd.frontier(state, b.id) : FeatureDrawers::Frontier{};
-  static constexpr std::string_view kClaimable[] = {"composter", "relaywork", "matterloom",
-                                                    "aidbeacon", "nursery", "dryingrack"};
+  const BuildingRow* row = BUILDINGS().find(b.type);
   bool holds = b.inventory && std::any_of(b.inventory->begin(), b.inventory->end(),
                                           [](const auto& kv) { return kv.second > 0; });
-  if (frontier.running)
-    text("运转中 · " + ceilText(*frontier.running) + "s", b.x, b.y - 135, "12px sans-serif", "#c7e4d0");
-  else if (holds && std::find(std::begin(kClaimable), std::end(kClaimable), b.type) != std::end(kClaimable))
-    text("可领取", b.x, b.y - 135, "12px sans-serif", "#f5d990");
-  if (frontier.improved) {
-    list_.strokeStyle("#d8c17b");
-    list_.lineWidth(2);
-    ellipse(b.x, b.y + 1, 44, 18);
-    list_.stroke();
-  }
+  if (holds && row && row->yields) text("可领取", b.x, b.y - 135, "12px sans-serif", "#f5d990");
   double size = b.type == "shelter" ? 150 : isBuildingType(b.type) ? 118 : 50;
   sprite(b.type == "lantern" ? "resonator" : std::string_view(b.type), b.x, b.y, size);
 
@@ -817,8 +718,7 @@ void WorldRenderer::drawPlayer(const GameState& state) {
     list_.restore();
   }
   bool shotActive = false;
-  if (featureDrawers().shot)
-    if (auto s = featureDrawers().shot(state)) shotActive = s->until > t;
+  if (auto s = currentShot(state)) shotActive = s->until > t;
   if (state.swingUntil && *state.swingUntil > t && !shotActive) {
     list_.strokeStyle("#ffdc9c");
     list_.lineWidth(5);
@@ -915,18 +815,7 @@ void WorldRenderer::drawGroundMarks(const GameState& state) {
 }
 
 void WorldRenderer::drawBars(const GameState& state) {
-  FeatureDrawers& fd = featureDrawers();
   const Player& pl = state.player;
-  if (fd.homesteadChannel)
-    if (auto c = fd.homesteadChannel(state)) {
-      list_.fillStyle("#152b29");
-      list_.fillRect(pl.x - 43, pl.y - 99, 86, 7);
-      list_.fillStyle("#dec38a");
-      list_.fillRect(pl.x - 43, pl.y - 99, 86 * std::clamp(c->elapsed / c->duration, 0.0, 1.0), 7);
-      text("探索中 · 保持静止", pl.x, pl.y - 110, "11px sans-serif", "#efddaa");
-    }
-  if (fd.lures)
-    for (const Point& l : fd.lures(state)) sprite("bush", l.x, l.y, 38, 0.7);
   if (state.channel) {
     const Channel& c = *state.channel;
     list_.fillStyle("#152b29");
@@ -972,8 +861,8 @@ void WorldRenderer::drawGenericMarks(const GameState& state) {
     list_.restore();
   }
   // The arm swing that goes with a shot.
-  if (featureDrawers().shot && !reducedMotion)
-    if (auto s = featureDrawers().shot(state); s && s->until > t) {
+  if (!reducedMotion)
+    if (auto s = currentShot(state); s && s->until > t) {
       const Player& pl = state.player;
       double q = 1 - (s->until - t) / 0.25;
       double side = s->tx < pl.x ? -1 : 1;
@@ -999,14 +888,14 @@ void WorldRenderer::drawGenericMarks(const GameState& state) {
 }
 
 void WorldRenderer::drawCampEffects(const GameState& state) {
-  FeatureDrawers& fd = featureDrawers();
   const double t = state.time;
   auto label = [&](std::string_view s, double x, double y, std::string_view color) {
     text(s, x, y, "11px sans-serif", color, "#30382b", 3);
   };
   for (const Building& b : state.buildings) {
     if (!visible(b.x, b.y)) continue;
-    bool smoke = (b.type == "campfire" && b.fuel > 0) || (fd.kitchenRunning && fd.kitchenRunning(state, b));
+    // Cooking pots smoke too once cooking lands (as their own drawing).
+    bool smoke = b.type == "campfire" && b.fuel > 0;
     if (smoke) {
       list_.fillStyle("#ded3b1");
       for (int a = 0; a < 5; ++a) {
@@ -1023,14 +912,6 @@ void WorldRenderer::drawCampEffects(const GameState& state) {
     if (holds) {
       sprite(b.type == "cookpot" ? "stew" : "rabbit", b.x, b.y - 36, 43);
       label("可以收获", b.x, b.y - 105, "#ead599");
-    } else if (fd.campTimer) {
-      if (auto timer = fd.campTimer(state, b); timer && timer->left > 0) {
-        list_.fillStyle("#292f24");
-        list_.fillRect(b.x - 30, b.y - 102, 60, 5);
-        list_.fillStyle("#c7b786");
-        list_.fillRect(b.x - 30, b.y - 102, 60 * std::clamp(1 - timer->left / timer->total, 0.0, 1.0), 5);
-        label(timer->label + " " + ceilText(timer->left) + "秒", b.x, b.y - 112, "#e1d5ae");
-      }
     }
   }
   if (const WildernessState* wild = wilderness(state); wild && wild->particles) {
@@ -1193,21 +1074,24 @@ void WorldRenderer::drawCaption(const GameState& state) {
   list_.fillRect(0, h_ - 58, w_, 58);
   list_.textAlign("left");
   text("穹砾 · 共生远征", 20, h_ - 30, "bold 18px sans-serif", "#f1dfa8");
-  std::string seed = featureDrawers().runSeed ? featureDrawers().runSeed(state) : std::to_string(state.seed);
+  std::string seed = runSeed(state);
+  if (seed.empty()) seed = std::to_string(state.seed);
   text(std::to_string(state.level) + " 级 · 种子 " + seed + " · 3.0.0", 20, h_ - 10, "12px sans-serif", "#c3d9cb");
   list_.textAlign("center");
 }
 
 std::optional<std::string> WorldRenderer::hoverName(const GameState& state) const {
-  FeatureDrawers& fd = featureDrawers();
   if (hover->kind == Hit::Kind::enemy) {
-    if (!hover->creature.empty() && fd.creatureName)
-      if (auto n = fd.creatureName(hover->creature)) return n;
-    return hover->creature.empty() ? std::optional<std::string>("夜影") : std::nullopt;
+    if (hover->creature.empty()) return std::optional<std::string>("夜影");
+    const Entity creature{Entity::Kind::creature, hover->creature, hover->id, hover->x, hover->y};
+    for (const Module* m : modules())
+      if (m->figures.name)
+        if (auto n = m->figures.name(state, creature)) return n;
+    return std::nullopt;
   }
-  if (hover->kind == Hit::Kind::node && fd.nodeName)
+  if (hover->kind == Hit::Kind::node)
     if (const MapNode* n = findNode(state, hover->id))
-      if (auto name = fd.nodeName(state, *n)) return name;
+      if (auto name = nodeName(state, *n)) return name;
   if (hover->kind == Hit::Kind::node)
     if (const NodeRow* row = NODES().find(hover->type)) return std::string(row->name);
   if (const BuildingName* b = BUILDING_NAMES().find(hover->type)) return std::string(b->name);
@@ -1230,11 +1114,11 @@ void WorldRenderer::drawTooltip(const GameState& state) {
 // --- hit test and the map --------------------------------------------------
 
 std::optional<Hit> WorldRenderer::hit(const GameState& state, double sx, double sy) const {
-  FeatureDrawers& fd = featureDrawers();
   Point p = toWorld(sx, sy);
-  if (fd.villageAt)
-    if (auto id = fd.villageAt(state, p))
-      if (const MapNode* n = findNode(state, *id)) return Hit{Hit::Kind::node, n->id, n->type, {}, n->x, n->y};
+  for (const Module* m : modules())
+    if (m->figures.hit)
+      if (auto id = m->figures.hit(state, p))
+        if (const MapNode* n = findNode(state, *id)) return Hit{Hit::Kind::node, n->id, n->type, {}, n->x, n->y};
 
   std::optional<Hit> best;
   double bestD = 60;
@@ -1255,10 +1139,13 @@ std::optional<Hit> WorldRenderer::hit(const GameState& state, double sx, double 
 
   for (const Enemy& e : state.enemies)
     if (distance(p.x, p.y, e.x, e.y - 22) <= 40) return Hit{Hit::Kind::enemy, e.id, "enemy", {}, e.x, e.y};
-  if (fd.creatures)
-    for (const CreatureView& c : fd.creatures(state))
-      if (c.hp > 0 && !c.pacified && distance(p.x, p.y, c.x, c.y - 22) <= 40)
-        return Hit{Hit::Kind::enemy, c.id, "enemy", c.kind, c.x, c.y};
+  // The modules' creatures (a pacified one is not among them).
+  std::vector<Entity> figures;
+  for (const Module* m : modules())
+    if (m->figures.collect) m->figures.collect(state, figures);
+  for (const Entity& e : figures)
+    if (e.kind == Entity::Kind::creature && distance(p.x, p.y, e.x, e.y - 22) <= 40)
+      return Hit{Hit::Kind::enemy, e.id, "enemy", e.type, e.x, e.y};
   return best;
 }
 
@@ -1280,9 +1167,8 @@ void WorldRenderer::map(std::string_view canvasId, double width, double height, 
   list_.fillRect(0, 0, width, height);
   list_.setTransform(a, 0, 0, a, ox, oy);
   list_.drawSurface(mapTerrain_ ? mapTerrain_ : terrain_, 0, 0, 3600, 2800);
-  FeatureDrawers& fd = featureDrawers();
-  if ((realm == "tide" || realm == "fungus") && fd.riftGround) fd.riftGround(*this, state);
-  if (fd.mapLayers) fd.mapLayers(*this, state, full);
+  // The map's own layers (fog, markers, camp, player) come with the map.
+  drawLayer(state, Layer::map);
   list_.target(0);
   flush();
 }

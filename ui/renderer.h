@@ -6,8 +6,8 @@
 #pragma once
 
 #include "core/state.h"
-#include "ui/draw_list.h"
-#include "ui/feature_drawers.h"
+#include "core/draw_list.h"
+#include "core/view.h"
 #include "ui/platform.h"
 #include "ui/sprite_cache.h"
 
@@ -51,7 +51,7 @@ struct Hit {
   friend bool operator==(const Hit&, const Hit&) = default;
 };
 
-class WorldRenderer {
+class WorldRenderer : public Painter {
  public:
   // Raises "设备无法创建游戏画布" through the page when there is no 2D context.
   explicit WorldRenderer(Surface& surface);
@@ -65,18 +65,13 @@ class WorldRenderer {
   std::optional<Hit> hit(const GameState& state, double sx, double sy) const;
   void makeTerrain(std::string_view realm = "home");
 
-  // Drawing helpers for the feature drawers, in the current space.
-  DrawList& list() { return list_; }
-  // One sprite through the cache; skipped while its picture is not loaded.
-  void sprite(std::string_view name, double x, double y, double size = 86, double alpha = 1);
-  // Centred text on a baseline, stroked first when an outline is given.
+  // The painter the modules' drawers get, in the current space.
+  DrawList& list() override { return list_; }
+  void sprite(std::string_view name, double x, double y, double size = 86, double alpha = 1) override;
   void text(std::string_view s, double x, double y, std::string_view font, std::string_view fill,
-            std::string_view outline = {}, double outlineWidth = 0);
-  void ellipse(double x, double y, double rx, double ry);
-  // Combat drawers, also used by the drill view.
-  void drawWarnings(const GameState& state, const std::vector<CreatureView>& creatures);
-  void drawCreature(const CreatureView& c);
-  void drawShot(const GameState& state, const ShotView& shot);
+            std::string_view outline = {}, double outlineWidth = 0) override;
+  void ellipse(double x, double y, double rx, double ry) override;
+  bool motionReduced() const override { return reducedMotion; }
 
   // Page reports.
   void spriteLoaded(int sprite);
@@ -121,7 +116,8 @@ class WorldRenderer {
   int vignetteRaster();
   void enterWorld(double left, double top);
   void enterScreen();
-  void collectEntities(const GameState& state, const std::vector<CreatureView>& creatures);
+  void collectEntities(const GameState& state);
+  void drawLayer(const GameState& state, Layer layer);
   bool visible(double x, double y) const;
   void refreshHints(const GameState& state);
   void drawEntity(const GameState& state, const Entity& e);

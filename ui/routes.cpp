@@ -144,7 +144,7 @@ void App::dispatchAction(std::string_view id) {
   }
   if (id == "guide" || id == "restore" || id == "dismantle") return openPanel(id);
   if (id == "odyssey") {
-    if (appHooks().companionRun && appHooks().companionRun(state_)) {
+    if (companionRun(state_)) {
       ui_.selectedId.reset();
       ui_.coTab = "expedition";
       return openPanel("coexist");
@@ -202,8 +202,7 @@ void App::dispatchAction(std::string_view id) {
   if (id == "guide-promotion") {
     std::string station = state_.level == 1   ? "resonator"
                           : state_.level == 2 ? "beacon"
-                          : appHooks().promotionStation ? appHooks().promotionStation(state_.level)
-                                                        : std::string();
+                                              : promotionStation(state_.level);
     for (const Building& b : state_.buildings)
       if (!station.empty() && b.type == station) return walkToObject(b.id);
     ui_.craftTab = state_.level == 2 ? "advanced" : "camp";
@@ -213,15 +212,8 @@ void App::dispatchAction(std::string_view id) {
     return;
   }
   if (id == "sound") {
-    if (appHooks().toggleSound) {
-      appHooks().toggleSound();
-    } else {
-      ui_.muted = !ui_.muted;
-      try {
-        store_.set(kMutedKey, ui_.muted ? "1" : "0");
-      } catch (const StoreError&) {
-      }
-    }
+    // The choice still holds for this visit when it cannot be stored.
+    if (!sound_.toggle()) showToast(std::string(kPreferenceRefused));
     return refreshWeatherLine();
   }
 

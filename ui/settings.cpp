@@ -67,6 +67,7 @@ DeviceSettings readSettings(KeyValueStore& store, const DeviceHints& device) {
   try {
     if (auto text = store.get(kControlsKey)) return parseSettings(*text, device);
   } catch (const StoreError&) {
+    // Defaults; the start-up notice has told the player the store is unreadable.
   }
   return defaultSettings(device);
 }

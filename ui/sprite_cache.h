@@ -3,7 +3,7 @@
 // side keeps their numbers, sizes, order and the keys that failed.
 #pragma once
 
-#include "ui/draw_list.h"
+#include "core/draw_list.h"
 
 #include <cstddef>
 #include <functional>

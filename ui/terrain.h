@@ -4,7 +4,7 @@
 // journey.
 #pragma once
 
-#include "ui/draw_list.h"
+#include "core/draw_list.h"
 
 #include <cstdint>
 #include <string_view>

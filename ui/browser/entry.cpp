@@ -4,7 +4,7 @@
 
 #include "persist/store.h"
 #include "ui/app.h"
-#include "ui/draw_list.h"
+#include "core/draw_list.h"
 #include "ui/platform.h"
 #include "ui/sprite_list.h"
 

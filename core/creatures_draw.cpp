@@ -1,11 +1,12 @@
-// The combat drawers: attack warnings on the ground, creatures with their
-// bars and names, and the current weapon shot. The drill view draws with
-// them too.
+// The combat drawers: attack warnings on the ground (and the player's short
+// safety after a rescue), creatures with their bars and names, and the
+// current weapon shot. The drill view draws with them too.
+
+#include "core/creatures.h"
 
 #include "core/sections.h"
 #include "core/text.h"
 #include "core/world.h"
-#include "ui/renderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,8 +36,8 @@ std::string_view weaknessName(std::string_view w) {
 
 }  // namespace
 
-void WorldRenderer::drawWarnings(const GameState& state, const std::vector<CreatureView>& creatures) {
-  DrawList& l = list();
+void drawWarnings(Painter& painter, const GameState& state, const std::vector<CreatureView>& creatures) {
+  DrawList& l = painter.list();
   for (const CreatureView& c : creatures) {
     if (c.hp <= 0 || !c.warning) continue;
     const WarningView& w = *c.warning;
@@ -86,40 +87,41 @@ void WorldRenderer::drawWarnings(const GameState& state, const std::vector<Creat
       l.stroke();
       l.restore();
     }
-    text("即将攻击", w.x, w.y + 4, "bold 11px sans-serif", "#fff0c4");
+    painter.text("即将攻击", w.x, w.y + 4, "bold 11px sans-serif", "#fff0c4");
   }
   if (const ExpeditionState* ex = expedition(state); ex && ex->invulnerable > 0) {
     l.strokeStyle("#d6eee5bb");
     l.lineWidth(2);
-    ellipse(state.player.x, state.player.y - 35, 36, 51);
+    painter.ellipse(state.player.x, state.player.y - 35, 36, 51);
     l.stroke();
   }
 }
 
-void WorldRenderer::drawCreature(const CreatureView& c) {
+void drawCreature(Painter& painter, const CreatureView& c) {
   if (c.hp <= 0 || c.kind.empty()) return;
-  DrawList& l = list();
+  DrawList& l = painter.list();
   double size = c.boss ? 135 : 85;
-  sprite(c.kind, c.x, c.y, size, c.stunned > 0 ? 0.55 : 1);
+  painter.sprite(c.kind, c.x, c.y, size, c.stunned > 0 ? 0.55 : 1);
   double top = c.y - 1.15 * size;
   l.fillStyle("#1c302bdd");
   l.fillRect(c.x - 33, top, 66, 5);
   l.fillStyle(c.boss ? "#e6bb7d" : "#c6d599");
   l.fillRect(c.x - 33, top, 66 * std::max(0.0, c.hp / c.maxHp), 5);
-  if (c.stunned > 0) text("打断 · " + oneDecimal(c.stunned) + "秒", c.x, c.y + 21, "bold 11px sans-serif", "#f3d299");
-  else if (c.slowed > 0) text("减速 · " + oneDecimal(c.slowed) + "秒", c.x, c.y + 21, "bold 11px sans-serif", "#bde9ef");
+  if (c.stunned > 0) painter.text("打断 · " + oneDecimal(c.stunned) + "秒", c.x, c.y + 21, "bold 11px sans-serif", "#f3d299");
+  else if (c.slowed > 0) painter.text("减速 · " + oneDecimal(c.slowed) + "秒", c.x, c.y + 21, "bold 11px sans-serif", "#bde9ef");
   std::string name = c.pacified ? c.name + " · 已修复"
                      : c.phase  ? c.name + " · " + std::to_string(*c.phase + 1) + "/3阶段"
                                 : c.name;
-  text(name, c.x, top - 7, "11px sans-serif", c.pacified ? "#b3dfc9" : "#efe2bc", "#25352b", 3);
+  painter.text(name, c.x, top - 7, "11px sans-serif", c.pacified ? "#b3dfc9" : "#efe2bc", "#25352b", 3);
   if (c.phase && !c.pacified)
-    text("弱点：" + std::string(weaknessName(c.weakness)), c.x, top - 22, "10px sans-serif", "#d6d9bc");
+    painter.text("弱点：" + std::string(weaknessName(c.weakness)), c.x, top - 22, "10px sans-serif", "#d6d9bc");
 }
 
-void WorldRenderer::drawShot(const GameState& state, const ShotView& s) {
+void drawShot(Painter& painter, const GameState& state, const ShotView& s) {
   const double t = state.time;
   if (s.until <= t) return;
-  DrawList& l = list();
+  DrawList& l = painter.list();
+  const bool reducedMotion = painter.motionReduced();
   double duration = s.duration > 0 ? s.duration : 0.25;
   double p = std::clamp(1 - (s.until - t) / duration, 0.0, 1.0);
   std::string_view color = shotColor(s.kind);
@@ -173,7 +175,7 @@ void WorldRenderer::drawShot(const GameState& state, const ShotView& s) {
     l.fillRect(37, -13, 19, 26);
     l.restore();
     l.lineWidth(3);
-    ellipse(s.tx, s.ty + 22, reducedMotion ? 32 : 20 + p * 38, reducedMotion ? 12 : 8 + p * 15);
+    painter.ellipse(s.tx, s.ty + 22, reducedMotion ? 32 : 20 + p * 38, reducedMotion ? 12 : 8 + p * 15);
     l.stroke();
   } else {
     l.lineWidth(s.kind == "frost" ? 5 : 3);
@@ -192,8 +194,11 @@ void WorldRenderer::drawShot(const GameState& state, const ShotView& s) {
       l.stroke();
     }
   }
-  if (!s.label.empty()) text(s.label, s.tx, s.ty - 40, "bold 12px sans-serif", color, "#20362f", 4);
+  if (!s.label.empty()) painter.text(s.label, s.tx, s.ty - 40, "bold 12px sans-serif", color, "#20362f", 4);
   l.restore();
 }
+
+std::vector<CreatureView> creatureViews(const GameState&) { return {}; }
+std::optional<ShotView> currentShot(const GameState&) { return std::nullopt; }
 
 }  // namespace qiongli
