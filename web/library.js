@@ -3,6 +3,8 @@
 // purpose; the game decides everything, this only carries it out.
 
 mergeInto(LibraryManager.library, {
+  // main.js reaches the program through the same door.
+  $QiongliPage__postset: "Module['qiongliEnter'] = function (name, args) { return QiongliPage.enter(name, args); };",
   $QiongliPage: {
     canvas: null,
     ctx: null,
@@ -30,6 +32,23 @@ mergeInto(LibraryManager.library, {
     },
     newText: function (s) {
       return s === null || s === undefined ? 0 : allocateUTF8(String(s));
+    },
+    // Calls an export of the program. Texts go in on its heap, never its
+    // stack: the stack is a few megabytes and a save is two million characters.
+    enter: function (name, args) {
+      const texts = [];
+      try {
+        const values = args.map(function (a) {
+          if (typeof a !== 'string') return a;
+          const p = allocateUTF8(a);
+          if (!p) throw new Error('内存不足，无法传入文本');
+          texts.push(p);
+          return p;
+        });
+        return Module['_' + name].apply(null, values);
+      } finally {
+        for (let k = 0; k < texts.length; k++) _free(texts[k]);
+      }
     },
     el: function (id) {
       const name = UTF8ToString(id);
@@ -207,11 +226,12 @@ mergeInto(LibraryManager.library, {
   qiongli_host_present: function () {
     return window.qiongliHost && typeof window.qiongliHost.invoke === 'function' ? 1 : 0;
   },
+  qiongli_host_invoke__deps: ['$QiongliPage'],
   qiongli_host_invoke: function (request, command, contents) {
     const name = UTF8ToString(command);
     const args = name === 'export_save' ? { contents: UTF8ToString(contents) } : {};
     const answer = function (status, text) {
-      ccall('qiongli_host_answer', null, ['number', 'number', 'string'], [request, status, text]);
+      QiongliPage.enter('qiongli_host_answer', [request, status, text]);
     };
     Promise.resolve()
       .then(function () { return window.qiongliHost.invoke(name, args); })
@@ -224,6 +244,7 @@ mergeInto(LibraryManager.library, {
         },
         function (err) { answer(0, err && err.message ? err.message : String(err)); });
   },
+  qiongli_choose_file__deps: ['$QiongliPage'],
   qiongli_choose_file: function (request, maxBytes) {
     const input = document.createElement('input');
     input.type = 'file';
@@ -231,7 +252,7 @@ mergeInto(LibraryManager.library, {
     input.style.display = 'none';
     const done = function (tooLarge, text) {
       input.remove();
-      ccall('qiongli_file_chosen', null, ['number', 'number', 'string'], [request, tooLarge, text]);
+      QiongliPage.enter('qiongli_file_chosen', [request, tooLarge, text]);
     };
     input.addEventListener('change', function () {
       const file = input.files && input.files[0];
