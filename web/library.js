@@ -23,12 +23,21 @@ mergeInto(LibraryManager.library, {
       }
       return QiongliPage.ctx;
     },
+    // The desktop host checks its data folder before the page loads and says
+    // what the store there can do: "none" (it keeps nothing) or "read" (what
+    // is there can be read, nothing new is kept). Left unset when all is well.
+    // Either way the page must fail as a refusing store does, so the player
+    // is told to export instead of being shown saves that never persist.
     store: function () {
+      if (window.qiongliStorage === 'none') return null;
       try {
         return window.localStorage || null;
       } catch (e) {
         return null;
       }
+    },
+    storeTakesWrites: function () {
+      return window.qiongliStorage !== 'none' && window.qiongliStorage !== 'read';
     },
     newText: function (s) {
       return s === null || s === undefined ? 0 : allocateUTF8(String(s));
@@ -293,6 +302,7 @@ mergeInto(LibraryManager.library, {
   qiongli_store_set: function (key, value) {
     const s = QiongliPage.store();
     try {
+      if (!QiongliPage.storeTakesWrites()) throw new Error('the host cannot keep this');
       s.setItem(UTF8ToString(key), UTF8ToString(value));
       return 1;
     } catch (e) {
