@@ -11,10 +11,10 @@
 
 namespace qiongli::host {
 
-// Room the store needs on its disk: the web view's local store for one
-// origin (5 MiB) twice over while its database is rewritten, plus slack for
-// the rest of the web data.
-inline constexpr std::uintmax_t kStoreRoomBytes = 16u << 20;
+// Room the store needs on its disk: WebKit keeps up to 5 Mi characters of
+// local storage per origin, 10 MiB as UTF-16, twice over while its database
+// is rewritten, plus slack for the rest of the web data.
+inline constexpr std::uintmax_t kStoreRoomBytes = 32u << 20;
 
 struct DataFolderCheck {
   StoreAccess access = StoreAccess::full;
