@@ -3,6 +3,8 @@
 // purpose; the game decides everything, this only carries it out.
 
 mergeInto(LibraryManager.library, {
+  // main.js reaches the program through the same door.
+  $QiongliPage__postset: "Module['qiongliEnter'] = function (name, args) { return QiongliPage.enter(name, args); };",
   $QiongliPage: {
     canvas: null,
     ctx: null,
@@ -21,15 +23,41 @@ mergeInto(LibraryManager.library, {
       }
       return QiongliPage.ctx;
     },
+    // The desktop host checks its data folder before the page loads and says
+    // what the store there can do: "none" (it keeps nothing) or "read" (what
+    // is there can be read, nothing new is kept). Left unset when all is well.
+    // Either way the page must fail as a refusing store does, so the player
+    // is told to export instead of being shown saves that never persist.
     store: function () {
+      if (window.qiongliStorage === 'none') return null;
       try {
         return window.localStorage || null;
       } catch (e) {
         return null;
       }
     },
+    storeTakesWrites: function () {
+      return window.qiongliStorage !== 'none' && window.qiongliStorage !== 'read';
+    },
     newText: function (s) {
       return s === null || s === undefined ? 0 : allocateUTF8(String(s));
+    },
+    // Calls an export of the program. Texts go in on its heap, never its
+    // stack: the stack is a few megabytes and a save is two million characters.
+    enter: function (name, args) {
+      const texts = [];
+      try {
+        const values = args.map(function (a) {
+          if (typeof a !== 'string') return a;
+          const p = allocateUTF8(a);
+          if (!p) throw new Error('内存不足，无法传入文本');
+          texts.push(p);
+          return p;
+        });
+        return Module['_' + name].apply(null, values);
+      } finally {
+        for (let k = 0; k < texts.length; k++) _free(texts[k]);
+      }
     },
     el: function (id) {
       const name = UTF8ToString(id);
@@ -207,11 +235,12 @@ mergeInto(LibraryManager.library, {
   qiongli_host_present: function () {
     return window.qiongliHost && typeof window.qiongliHost.invoke === 'function' ? 1 : 0;
   },
+  qiongli_host_invoke__deps: ['$QiongliPage'],
   qiongli_host_invoke: function (request, command, contents) {
     const name = UTF8ToString(command);
     const args = name === 'export_save' ? { contents: UTF8ToString(contents) } : {};
     const answer = function (status, text) {
-      ccall('qiongli_host_answer', null, ['number', 'number', 'string'], [request, status, text]);
+      QiongliPage.enter('qiongli_host_answer', [request, status, text]);
     };
     Promise.resolve()
       .then(function () { return window.qiongliHost.invoke(name, args); })
@@ -224,6 +253,7 @@ mergeInto(LibraryManager.library, {
         },
         function (err) { answer(0, err && err.message ? err.message : String(err)); });
   },
+  qiongli_choose_file__deps: ['$QiongliPage'],
   qiongli_choose_file: function (request, maxBytes) {
     const input = document.createElement('input');
     input.type = 'file';
@@ -231,7 +261,7 @@ mergeInto(LibraryManager.library, {
     input.style.display = 'none';
     const done = function (tooLarge, text) {
       input.remove();
-      ccall('qiongli_file_chosen', null, ['number', 'number', 'string'], [request, tooLarge, text]);
+      QiongliPage.enter('qiongli_file_chosen', [request, tooLarge, text]);
     };
     input.addEventListener('change', function () {
       const file = input.files && input.files[0];
@@ -272,6 +302,7 @@ mergeInto(LibraryManager.library, {
   qiongli_store_set: function (key, value) {
     const s = QiongliPage.store();
     try {
+      if (!QiongliPage.storeTakesWrites()) throw new Error('the host cannot keep this');
       s.setItem(UTF8ToString(key), UTF8ToString(value));
       return 1;
     } catch (e) {

@@ -23,8 +23,8 @@
   }
 
   createQiongli({ instantiateWasm }).then((game) => {
-    const call = (name, ...args) =>
-      game.ccall(name, 'number', args.map((a) => (typeof a === 'string' ? 'string' : 'number')), args);
+    // Texts go in on the program's heap (see QiongliPage.enter in library.js).
+    const call = (name, ...args) => game.qiongliEnter(name, args);
     const canvas = document.getElementById('world');
     const panel = document.getElementById('panel');
 

@@ -33,6 +33,34 @@ struct FirstValueSax : nlohmann::json_sax<nlohmann::json> {
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
 };
 
+// Counts nesting and stops the parse once it passes the limit.
+struct DepthSax : nlohmann::json_sax<nlohmann::json> {
+  std::size_t depth = 0;
+  bool open() { return ++depth <= kMessageDepth; }
+  bool close() { return --depth, true; }
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return open(); }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return close(); }
+  bool start_array(std::size_t) override { return open(); }
+  bool end_array() override { return close(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+};
+
+// Names are echoed back only when they are plain words; anything else could
+// carry control characters into the page's message.
+std::string unknownCommand(std::string_view name) {
+  bool plain = !name.empty() && name.size() <= 64;
+  for (char c : name) plain = plain && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_');
+  return plain ? std::string(messages::kUnknownCommand) + "：" + std::string(name) : messages::kUnknownCommand;
+}
+
 }  // namespace
 
 FileFilter saveFileFilter() { return FileFilter{"穹砾存档", {"json"}}; }
@@ -86,8 +114,34 @@ void CommandRouter::add(std::string name, Handler handler) { handlers_[std::move
 Result<Reply> CommandRouter::dispatch(std::string_view command, const CallerInfo& caller,
                                       std::string_view argsJson) const {
   auto it = handlers_.find(command);
-  if (it == handlers_.end()) return fail("未知命令：" + std::string(command));
+  if (it == handlers_.end()) return fail(unknownCommand(command));
   return it->second(caller, argsJson);
+}
+
+Result<BridgeRequest> parseBridgeMessage(std::string_view message) {
+  if (message.size() > kMessageLimitBytes) return fail(messages::kTooLarge);
+  // The parser would take a NUL byte for the end of the text.
+  if (message.find('\0') != std::string_view::npos) return fail(messages::kBadRequest);
+  DepthSax depth;
+  if (!nlohmann::json::sax_parse(message.begin(), message.end(), &depth, nlohmann::json::input_format_t::json, true))
+    return fail(messages::kBadRequest);
+  auto request = nlohmann::json::parse(message.begin(), message.end(), nullptr, false);
+  if (!request.is_object()) return fail(messages::kBadRequest);
+  auto command = request.find("command");
+  if (command == request.end() || !command->is_string()) return fail(messages::kBadRequest);
+  auto args = request.find("args");
+  bool none = args == request.end() || args->is_null();
+  return BridgeRequest{command->get<std::string>(), none ? std::string("{}") : args->dump()};
+}
+
+Result<Reply> answerBridgeMessage(const CommandRouter& router, const CallerInfo& caller, std::string_view message) {
+  try {
+    auto request = parseBridgeMessage(message);
+    if (!request) return fail(request.error());
+    return router.dispatch(request.value().command, caller, request.value().argsJson);
+  } catch (const std::exception&) {
+    return fail(messages::kCommandFailed);
+  }
 }
 
 void addSaveCommands(CommandRouter& router, std::shared_ptr<FileDialogs> dialogs) {

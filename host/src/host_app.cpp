@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <iostream>
-#include <thread>
 #include <utility>
 
 #include "origin.h"
@@ -116,12 +115,26 @@ int HostApp::run(const HostOptions& options) {
     return r;
   };
 
-  // Each command gets its own worker: a dialog waits there, never on the
-  // window's thread, and two commands may overlap.
-  setup.onCommand = [router = router_](BridgeCall call) {
-    std::thread([router, call = std::move(call)]() mutable {
-      call.reply(router->dispatch(call.command, call.caller, call.argsJson));
-    }).detach();
+  // Commands run on the pool: a dialog waits there, never on the window's
+  // thread, and up to kCommandWorkers commands overlap. The request is
+  // parsed there too, and every one is answered.
+  setup.onCommand = [this, router = router_](BridgeCall call) {
+    workers_.submit([router, call = std::move(call)]() mutable {
+      Result<Reply> answer = fail(messages::kCommandFailed);
+      try {
+        answer = answerBridgeMessage(*router, call.caller, call.message);
+      } catch (...) {
+      }
+      call.reply(std::move(answer));
+    });
+  };
+
+  setup.prepareDataDir = [dir = setup.dataDir, room = options.storeRoom] {
+    DataFolderCheck check = checkDataFolder(dir, room);
+    if (check.access != StoreAccess::full)
+      std::cerr << "穹砾：数据目录 " << dir.string() << " 无法保存本地存档（" << check.reason
+                << "），游戏会提醒导出备份" << std::endl;
+    return check.access;
   };
 
   setup.onPageReady = [this, options] {

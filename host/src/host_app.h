@@ -1,7 +1,7 @@
 #pragma once
 // Start-up shared by the shipped host and the test host: options, the
-// asset service, the save commands on worker threads, readiness and the
-// start-up failure report.
+// asset service, the data folder check, the save commands on a small pool of
+// worker threads, readiness and the start-up failure report.
 #include <chrono>
 #include <filesystem>
 #include <iosfwd>
@@ -11,7 +11,9 @@
 
 #include "asset_store.h"
 #include "commands.h"
+#include "data_folder.h"
 #include "platform.h"
+#include "worker_pool.h"
 
 namespace qiongli::host {
 
@@ -26,6 +28,9 @@ struct HostOptions {
   bool consoleToStdout = false;
   std::string startUrl;  // empty: the store's start page
   std::string testScript;  // test hosts only; parseOptions never sets it
+  // Free space the data folder must offer; test hosts only (a full disk
+  // without filling one), parseOptions never sets it.
+  std::uintmax_t storeRoom = kStoreRoomBytes;
 };
 
 struct ParsedOptions {
@@ -61,6 +66,7 @@ class HostApp {
   AssetStore store_;
   std::unique_ptr<Backend> backend_;
   std::shared_ptr<CommandRouter> router_;
+  WorkerPool workers_{kCommandWorkers};
   std::chrono::steady_clock::time_point started_;
   bool ready_ = false;
 };

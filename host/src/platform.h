@@ -59,8 +59,10 @@ struct CallerInfo {
 };
 
 struct BridgeCall {
-  std::string command;
-  std::string argsJson;  // the page's argument record, serialised by the web view
+  // The page's request as it sent it: the JSON text {"command", "args"}.
+  // The backend only bounds its size (kMessageLimitBytes, commands.h); the
+  // command worker parses it.
+  std::string message;
   CallerInfo caller;
   // Delivers the result to the page's promise. Callable once, from any thread.
   std::function<void(Result<Reply>)> reply;
@@ -75,6 +77,16 @@ struct WindowConfig {
   int height = 820;
   int minWidth = 720;
   int minHeight = 540;
+  // The page's own background (#rrggbb), shown by the web view until the
+  // page paints, so the window never flashes white while it loads.
+  std::string background = "#20362f";
+};
+
+// What the page's local store can do with the data folder it was given.
+enum class StoreAccess {
+  full,      // reads and writes
+  readOnly,  // what is there can be read; nothing new would be kept
+  none,      // nothing can be kept or read
 };
 
 struct SchemeResponse {
@@ -96,6 +108,12 @@ struct BackendSetup {
   // Persistent per-user web data (local storage holds the journeys).
   std::filesystem::path dataDir;
   std::filesystem::path cacheDir;
+  // Called once the window system is reached and before the web view is
+  // made: prepares dataDir and says what the store there can do. Anything
+  // but full makes the backend add storeAccessScript (data_folder.h) to the
+  // page at document start, so the page refuses its store's writes as well;
+  // none also keeps the web data in memory (the folder is unusable).
+  std::function<StoreAccess()> prepareDataDir;
   bool developerTools = false;
   bool consoleToStdout = false;
   // Test hosts only (no option of qiongli-desktop fills it): script run in

@@ -1,5 +1,6 @@
 // Journeys in the page's own storage: play, reload and carry on; export the
-// journey through the download and bring the file back through the chooser.
+// journey through the download and bring the file back through the chooser,
+// or through a desktop host's command, up to the largest save allowed.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -89,6 +90,71 @@ await run({
       ]);
       await chooser2.setFiles(big);
       await toastSays(page, '导入失败：存档超过大小限制');
+      assert(problems.length === 0, problems.join('\n'));
+    } finally {
+      await close();
+    }
+  },
+
+  async 'a save of 1,999,999 characters imports through the chooser and through the host'() {
+    const { page, url, problems, close } = await openGame();
+    try {
+      await boot(page, url);
+      await page.keyboard.press('Enter');
+      await page.waitForSelector('#panel .welcome-card', { state: 'detached' });
+      await page.keyboard.down('KeyD');
+      await page.waitForTimeout(1200);
+      await page.keyboard.up('KeyD');
+      const walked = await where(page);
+      await page.keyboard.press('Escape');
+      await page.waitForSelector('#panel .panel');
+      const [download] = await Promise.all([
+        page.waitForEvent('download'),
+        page.click('#panel button[data-do="export"]'),
+      ]);
+      const exported = fs.readFileSync(await download.path(), 'utf8').trimEnd();
+      assert(exported.endsWith('}'), 'an exported save is one object');
+      // The same save in ASCII (escaped characters) padded with whitespace
+      // before the closing brace: 1,999,999 characters, and as many bytes, so
+      // the byte limits of the chooser and the host let it through too.
+      const ascii = exported.replace(/[^\x00-\x7f]/g, (c) => '\\u' + c.charCodeAt(0).toString(16).padStart(4, '0'));
+      const padded = ascii.slice(0, -1) + ' '.repeat(1_999_999 - ascii.length) + '}';
+      assert(Buffer.byteLength(padded) === 1_999_999, `padded to ${Buffer.byteLength(padded)} bytes`);
+
+      // Walk on, then bring the big file back through the page's chooser.
+      await page.keyboard.press('Escape');
+      await page.keyboard.down('KeyD');
+      await page.waitForTimeout(800);
+      await page.keyboard.up('KeyD');
+      assert((await where(page)).x > walked.x + 60, 'walked on');
+      await page.keyboard.press('Escape');
+      await page.waitForSelector('#panel .panel');
+      const [chooser] = await Promise.all([
+        page.waitForEvent('filechooser'),
+        page.click('#panel button[data-do="import"]'),
+      ]);
+      await chooser.setFiles({ name: 'big.json', mimeType: 'application/json', buffer: Buffer.from(padded) });
+      await toastSays(page, '存档已导入，旅程继续。');
+      const chosen = await where(page);
+      assert(Math.abs(chosen.x - walked.x) <= 2, `imported through the chooser at ${chosen.x}, saved at ${walked.x}`);
+
+      // The same text from a desktop host's import command.
+      await page.addInitScript((text) => {
+        window.qiongliHost = { invoke: async (command) => (command === 'import_save' ? text : true) };
+      }, padded);
+      await boot(page, url);
+      await page.keyboard.press('Enter');
+      await page.waitForSelector('#panel .welcome-card', { state: 'detached' });
+      await page.keyboard.down('KeyD');
+      await page.waitForTimeout(800);
+      await page.keyboard.up('KeyD');
+      assert((await where(page)).x > walked.x + 60, 'walked on again');
+      await page.keyboard.press('Escape');
+      await page.waitForSelector('#panel .panel');
+      await page.click('#panel button[data-do="import"]');
+      await toastSays(page, '存档已导入。');
+      const bridged = await where(page);
+      assert(Math.abs(bridged.x - walked.x) <= 2, `imported through the host at ${bridged.x}, saved at ${walked.x}`);
       assert(problems.length === 0, problems.join('\n'));
     } finally {
       await close();

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <csignal>
 #include <fstream>
 
 #include "file_io.h"
@@ -12,6 +16,7 @@
 namespace qiongli::host {
 namespace {
 
+using testing::listing;
 using testing::readFile;
 using testing::TempDir;
 using testing::writeFile;
@@ -218,7 +223,80 @@ TEST(ExportSave, DialogAndPathProblemsCarryTheirOwnText) {
 
   dialogs.answer = PickedPath(dir.path());
   EXPECT_TRUE(isError(exportSave(mainWindow(), "{}", dialogs), systemErrorText(EISDIR)));
+
+  // Opening a pipe to write waits for a reader that never comes.
+  ASSERT_EQ(mkfifo((dir / "pipe.json").c_str(), 0644), 0);
+  dialogs.answer = PickedPath(dir / "pipe.json");
+  EXPECT_TRUE(isError(exportSave(mainWindow(), "{}", dialogs), kNotRegularFile));
 }
+
+TEST(ExportSave, ALinkIsWrittenThroughAndTheReplacedFileKeepsItsMode) {
+  TempDir dir;
+  writeFile(dir / "real.json", "{\"old\":1}");
+  std::filesystem::permissions(dir / "real.json", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  std::filesystem::create_symlink("real.json", dir / "link.json");
+  FakeDialogs dialogs;
+  dialogs.answer = PickedPath(dir / "link.json");
+  auto r = exportSave(mainWindow(), "{\"day\":2}", dialogs);
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.json"));
+  EXPECT_EQ(readFile(dir / "real.json"), "{\"day\":2}");
+  EXPECT_EQ(std::filesystem::status(dir / "real.json").permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_EQ(listing(dir.path()), "link.json real.json");
+}
+
+#ifdef __linux__
+// A save bigger than what is left, over a file that is smaller than it: a
+// write that truncated first would lose the old file.
+const std::string kOldSave = objectOfSize(40'000);
+const std::string kNewSave = objectOfSize(100'000);
+
+TEST(ExportSave, OnAFullDiskTheOldFileStaysWhole) {
+  TempDir dir;
+  auto outcome = testing::inSmallFileSystem(dir.path(), 256 * 1024, [&]() -> std::string {
+    writeFile(dir / "save.json", kOldSave);
+    testing::fillUp(dir / "filler");
+    FakeDialogs dialogs;
+    dialogs.answer = PickedPath(dir / "save.json");
+    auto full = exportSave(mainWindow(), kNewSave, dialogs);
+    if (full.ok()) return "exported onto a full disk";
+    if (full.error() != systemErrorText(ENOSPC)) return "failed with " + full.error();
+    if (readFile(dir / "save.json") != kOldSave) return "the old file was damaged";
+    if (listing(dir.path()) != "filler save.json") return "left behind: " + listing(dir.path());
+    // Room again: the new save replaces the old one whole.
+    std::filesystem::remove(dir / "filler");
+    auto roomy = exportSave(mainWindow(), kNewSave, dialogs);
+    if (!roomy.ok()) return "with room: " + roomy.error();
+    if (readFile(dir / "save.json") != kNewSave) return "the new file is not whole";
+    if (listing(dir.path()) != "save.json") return "left behind: " + listing(dir.path());
+    return "";
+  });
+  if (!outcome) GTEST_SKIP() << "this machine cannot mount a small file system";
+  EXPECT_EQ(*outcome, "");
+}
+
+// The same fault wherever no file system can be mounted: the process may
+// write files only so far, and the write stops partway, as on a full disk.
+TEST(ExportSave, AWriteCutShortLeavesTheOldFileWhole) {
+  TempDir dir;
+  writeFile(dir / "save.json", kOldSave);
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small{60'000, before.rlim_max};
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  FakeDialogs dialogs;
+  dialogs.answer = PickedPath(dir / "save.json");
+  auto r = exportSave(mainWindow(), kNewSave, dialogs);
+  setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, previous);
+
+  EXPECT_TRUE(isError(r, systemErrorText(EFBIG))) << (r.ok() ? "(written)" : r.error());
+  EXPECT_EQ(readFile(dir / "save.json"), kOldSave);
+  EXPECT_EQ(listing(dir.path()), "save.json");
+}
+#endif
 
 // ---- import_save ---------------------------------------------------------------
 
@@ -278,6 +356,8 @@ TEST(ImportSave, FileProblemsCarryTheSystemText) {
   writeFile(dir / "latin1.json", "{\"name\":\"caf\xE9\"}");
   writeFile(dir / "list.json", "[]");
   writeFile(dir / "empty.json", "");
+  // A pipe with no writer would block the read forever.
+  ASSERT_EQ(mkfifo((dir / "pipe.json").c_str(), 0644), 0);
   struct Case {
     std::filesystem::path file;
     std::string message;
@@ -287,6 +367,7 @@ TEST(ImportSave, FileProblemsCarryTheSystemText) {
       {dir.path(), systemErrorText(EISDIR)},
       {dir / "list.json", messages::kNotObject},
       {dir / "empty.json", messages::kNotJson},
+      {dir / "pipe.json", kNotRegularFile},
   };
   for (const auto& c : cases) {
     FakeDialogs dialogs;

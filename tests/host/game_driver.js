@@ -11,6 +11,10 @@
 //   hold-saves       from now on nothing reaches local storage, whichever
 //                    event asks (pagehide, hiding the window, autosave)
 //   release-saves    writes reach local storage again
+//   notice           "notice <text>" of the welcome card's loading notice (or "notice none")
+//   do ACTION        press the open panel's button for ACTION (data-do)
+//   toast TEXT       wait until a toast has shown TEXT
+//   toasts           "toasts <a>|<b>|..." of every toast shown so far
 //   close            close the window as its close button does
 //
 // Lines go out through the host's test_log command ("page: ..." on stdout);
@@ -30,6 +34,14 @@ Storage.prototype.setItem = function (key, value) {
 };
 
 const ready = new Promise((resolve) => window.addEventListener('qiongli:ready', resolve, { once: true }));
+
+// Every toast the page shows, in order.
+const toastsSeen = [];
+const toastBox = document.getElementById('toast');
+new MutationObserver(() => {
+  const text = toastBox.textContent;
+  if (!toastBox.hidden && text && toastsSeen[toastsSeen.length - 1] !== text) toastsSeen.push(text);
+}).observe(toastBox, { attributes: true, childList: true, characterData: true, subtree: true });
 
 const keyEvent = (type, code) =>
   window.dispatchEvent(new KeyboardEvent(type, { code, key: code, bubbles: true, cancelable: true }));
@@ -99,6 +111,27 @@ const actions = {
   },
   async 'release-saves'() {
     holding = false;
+  },
+  async notice() {
+    const card = await waitFor(() => document.querySelector('#panel .welcome-card'), 'welcome card');
+    const notice = card.querySelector('.notice');
+    await log('notice ' + (notice ? notice.textContent : 'none'));
+  },
+  async do(action) {
+    const button = await waitFor(
+      () => document.querySelector(`#panel button[data-do="${action}"]:not([disabled])`), action + ' button');
+    button.click();
+  },
+  async toast(text) {
+    try {
+      await waitFor(() => toastsSeen.includes(text), 'toast ' + text);
+    } catch (e) {
+      throw new Error(e.message + '; seen: ' + toastsSeen.join('|'));
+    }
+    await log('toast ' + text);
+  },
+  async toasts() {
+    await log('toasts ' + toastsSeen.join('|'));
   },
   async close() {
     await host.invoke('test_close');

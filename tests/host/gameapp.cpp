@@ -4,6 +4,9 @@
 //
 //   --script FILE   the driver script (game_driver.js)
 //   --steps TEXT    what the driver does, handed to it as the constant `steps`
+//   --open-from FILE   the open dialog answers FILE without showing itself
+//   --store-room BYTES the data folder must offer this much free space (a
+//                      full disk without filling one)
 // plus every option of qiongli-desktop (--data-dir, --timeout, ...), and the
 // "test_log" / "test_close" commands of test_commands.h.
 #include <iostream>
@@ -23,6 +26,7 @@ using namespace qiongli::host;
 int main(int argc, char** argv) {
   ParsedOptions parsed = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
   std::string scriptFile, steps;
+  std::shared_ptr<testing::FakeDialogs> fakes;
   const auto& rest = parsed.unused;
   for (size_t i = 0; i < rest.size() && parsed.error.empty(); ++i) {
     if (i + 1 >= rest.size()) {
@@ -31,6 +35,11 @@ int main(int argc, char** argv) {
       scriptFile = rest[++i];
     } else if (rest[i] == "--steps") {
       steps = rest[++i];
+    } else if (rest[i] == "--open-from") {
+      fakes = std::make_shared<testing::FakeDialogs>();
+      fakes->openFrom = rest[++i];
+    } else if (rest[i] == "--store-room") {
+      parsed.options.storeRoom = std::stoull(rest[++i]);
     } else {
       parsed.error = "unknown option " + rest[i];
     }
@@ -47,7 +56,7 @@ int main(int argc, char** argv) {
     parsed.options.testScript =
         "(() => {\n\"use strict\";\nconst steps = " + nlohmann::json(steps).dump() + ";\n" + driver + "\n})();\n";
 
-  HostApp app(AssetStore(generated::shipped()), makeGtkBackend());
+  HostApp app(AssetStore(generated::shipped()), makeGtkBackend(), fakes);
   testing::addLogAndClose(app);
   return app.run(parsed.options);
 }

@@ -1,13 +1,17 @@
 #pragma once
-// What both test hosts add to the real window: their output lines and the
-// page's "test_log" / "test_close" commands. Never shipped.
+// What both test hosts add to the real window: their output lines, the
+// page's "test_log" / "test_close" commands and scriptable dialogs. Never
+// shipped.
 #include <gtk/gtk.h>
 
+#include <atomic>
 #include <chrono>
 #include <iostream>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "host_app.h"
 
@@ -19,6 +23,35 @@ inline void say(const std::string& line) {
   std::lock_guard<std::mutex> lock(outMutex);
   std::cout << line << std::endl;
 }
+
+// Answers the dialogs without showing any: a fixed path, or cancel. Counts
+// how many are open at once, which is how many commands run at once.
+class FakeDialogs final : public FileDialogs {
+ public:
+  std::optional<std::filesystem::path> saveTo, openFrom;
+  int delayMs = 0;
+  std::atomic<int> open{0}, peak{0};
+
+  Result<PickedPath> chooseSavePath(const SaveDialogRequest& r) override {
+    say("dialog save name=" + r.suggestedName + " filter=" + r.filter.name);
+    wait();
+    return saveTo;
+  }
+  Result<PickedPath> chooseOpenPath(const OpenDialogRequest& r) override {
+    say("dialog open filter=" + r.filter.name);
+    wait();
+    return openFrom;
+  }
+
+ private:
+  void wait() {
+    int now = ++open;
+    for (int seen = peak; now > seen && !peak.compare_exchange_weak(seen, now);) {
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    --open;
+  }
+};
 
 inline GtkWindow* mainWindow() {
   GtkWindow* found = nullptr;

@@ -7,18 +7,24 @@
 //   --open-from FILE     fake open dialog: answers FILE
 //   --cancel-dialogs     fake dialogs: cancel
 //   --dialog-delay-ms N  fake dialogs wait this long first
+//                        (on exit: "dialogs peak=N", the most open at once)
 //   --real-dialogs FILE|cancel
 //                        show the GTK dialogs and answer them from inside the
 //                        process, printing what they showed
 // plus every option of qiongli-desktop (--data-dir, --timeout, ...).
 //
 // Test commands: "test_log" {text} prints "page: TEXT"; "test_close" closes
-// the window the way the window manager's close button does.
+// the window the way the window manager's close button does; "test_window"
+// reports the window's title and size; "test_pixels" lists the colours the
+// window's centre has shown.
 #include <gtk/gtk.h>
 
 #include <chrono>
+#include <cstdio>
 #include <iostream>
-#include <thread>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "gtk/gtk_backend.h"
 #include "host_app.h"
@@ -30,30 +36,11 @@ AssetTable fixture();
 }
 
 using namespace qiongli::host;
+using testing::FakeDialogs;
 using testing::mainWindow;
 using testing::say;
 
 namespace {
-
-class FakeDialogs final : public FileDialogs {
- public:
-  std::optional<std::filesystem::path> saveTo, openFrom;
-  int delayMs = 0;
-
-  Result<PickedPath> chooseSavePath(const SaveDialogRequest& r) override {
-    say("dialog save name=" + r.suggestedName + " filter=" + r.filter.name);
-    wait();
-    return saveTo;
-  }
-  Result<PickedPath> chooseOpenPath(const OpenDialogRequest& r) override {
-    say("dialog open filter=" + r.filter.name);
-    wait();
-    return openFrom;
-  }
-
- private:
-  void wait() const { std::this_thread::sleep_for(std::chrono::milliseconds(delayMs)); }
-};
 
 // Answers the real file chooser once it is on screen.
 struct DialogAnswer {
@@ -114,6 +101,24 @@ std::string sizeOf(GtkWindow* w) {
   return std::to_string(width) + "x" + std::to_string(height);
 }
 
+// Read from the screen, as the player sees it: the web view may draw
+// through a window of its own that a read of ours would leave out.
+std::string centreColour(GtkWindow* w) {
+  GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(w));
+  if (!surface) return {};
+  int x = 0, y = 0;
+  gdk_window_get_origin(surface, &x, &y);
+  x += gdk_window_get_width(surface) / 2;
+  y += gdk_window_get_height(surface) / 2;
+  GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x, y, 1, 1);
+  if (!shot) return {};
+  const guchar* p = gdk_pixbuf_get_pixels(shot);
+  char colour[8];
+  std::snprintf(colour, sizeof colour, "#%02x%02x%02x", p[0], p[1], p[2]);
+  g_object_unref(shot);
+  return colour;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -162,10 +167,37 @@ int main(int argc, char** argv) {
     });
     return Reply{};
   });
+  // What the screen shows at the window's centre, every 10 ms from the
+  // moment the window is mapped; "test_pixels" prints each colour as it first
+  // appeared ("pixels #rrggbb #rrggbb ...").
+  auto seen = std::make_shared<std::vector<std::string>>();
+  backend->runLater(std::chrono::milliseconds(0), [seen] {
+    g_timeout_add(
+        10,
+        [](gpointer data) -> gboolean {
+          auto& colours = *static_cast<std::vector<std::string>*>(data);
+          GtkWindow* w = mainWindow();
+          if (!w || !gtk_widget_get_mapped(GTK_WIDGET(w))) return G_SOURCE_CONTINUE;
+          if (std::string colour = centreColour(w); !colour.empty() && (colours.empty() || colours.back() != colour))
+            colours.push_back(colour);
+          return G_SOURCE_CONTINUE;
+        },
+        seen.get());
+  });
+  app.router().add("test_pixels", [backend, seen](const CallerInfo&, std::string_view) -> Result<Reply> {
+    backend->runLater(std::chrono::milliseconds(0), [seen] {
+      std::string line = "pixels";
+      for (const auto& c : *seen) line += " " + c;
+      say(line);
+    });
+    return Reply{};
+  });
   if (realAnswer) {
     backend->runLater(std::chrono::milliseconds(0), [answer = realAnswer.get()] {
       g_timeout_add(100, answerDialogs, answer);
     });
   }
-  return app.run(parsed.options);
+  int status = app.run(parsed.options);
+  if (useFakes) say("dialogs peak=" + std::to_string(fakes->peak.load()));
+  return status;
 }

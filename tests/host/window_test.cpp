@@ -15,8 +15,12 @@
 #include <regex>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
+#include "commands.h"
 #include "policy.h"
 #include "test_support.h"
+#include "worker_pool.h"
 
 namespace qiongli::host {
 namespace {
@@ -139,10 +143,11 @@ class Window : public ::testing::Test {
   }
 
   // The shipped page played by game_driver.js; `steps` ends with "close".
-  ChildRun gameHost(const std::string& steps) {
-    return runChild({QIONGLI_GAMEAPP, "--data-dir", data.string(), "--timeout", "90", "--script", QIONGLI_GAME_DRIVER,
-                     "--steps", steps},
-                    env(), false, 120);
+  ChildRun gameHost(const std::string& steps, std::vector<std::string> extra = {}) {
+    std::vector<std::string> args{QIONGLI_GAMEAPP, "--data-dir", data.string(), "--timeout", "90",
+                                  "--script", QIONGLI_GAME_DRIVER, "--steps", steps};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return runChild(args, env(), false, 120);
   }
 };
 
@@ -275,6 +280,120 @@ TEST_F(Window, ClosingTheGameWindowKeepsWhatWasPlayedAfterTheLastSave) {
   std::vector<std::string> after = savedXs(second);
   ASSERT_EQ(after.size(), 1u) << pageLines(second);
   EXPECT_GT(number(after[0]), number(saved[0]) + 100) << pageLines(second);
+}
+
+TEST_F(Window, ADataFolderThatCannotHoldTheStoreIsToldToThePlayer) {
+  writeFile(home / "a-file", "not a folder");
+  struct Case {
+    const char* what;
+    fs::path folder;
+  } cases[] = {
+      {"a file in its place", home / "a-file"},
+      {"a path that cannot be made", home / "a-file" / "data"},
+  };
+  for (const auto& c : cases) {
+    data = c.folder;
+    ChildRun r = gameHost("welcome;notice;close");
+    EXPECT_EQ(r.status, 0) << c.what << "\n" << pageLines(r);
+    EXPECT_TRUE(r.saw("page: notice 浏览器禁止本地存档，请定期导出备份。")) << c.what << "\n" << pageLines(r);
+  }
+}
+
+TEST_F(Window, OnADiskWithoutRoomTheJourneyLoadsAndThePlayerIsToldItIsNotSaved) {
+  ChildRun first = gameHost("welcome;seed 7;key Enter;wait 300;hold KeyD 1000;key Escape;save;close");
+  ASSERT_EQ(first.status, 0) << pageLines(first);
+  std::vector<std::string> saved = savedXs(first);
+  ASSERT_EQ(saved.size(), 1u) << pageLines(first);
+
+  // The same folder, now short of room: the journey is there to go on with
+  // (and to export), walking on is not stored, and the player hears so.
+  ChildRun full = gameHost("welcome;key Enter;wait 300;hold KeyD 1000;key Escape;toast 自动存档不可用，请从菜单导出备份。;save;close",
+                           {"--store-room", "1000000000000000000"});
+  ASSERT_EQ(full.status, 0) << pageLines(full);
+  EXPECT_TRUE(full.saw("page: welcome 继续旅程 →")) << pageLines(full);
+  EXPECT_TRUE(full.saw("page: toast 自动存档不可用，请从菜单导出备份。")) << pageLines(full);
+  EXPECT_EQ(savedXs(full), saved) << pageLines(full);
+}
+
+TEST_F(Window, ASaveOfAlmostTwoMillionCharactersImportsThroughTheHost) {
+#ifndef QIONGLI_CLI
+  GTEST_SKIP() << "needs qiongli-cli to write the save";
+#else
+  // A journey walked east, written in ASCII (escaped characters) and padded
+  // with JSON whitespace to 1,999,999 characters, as many as bytes: a valid
+  // save just under both the game's and the host's limit.
+  ChildRun sim = runChild({QIONGLI_CLI, "sim", "--seed", "9", "--seconds", "2", "--move", "1,0"}, env(), true, 60);
+  ASSERT_EQ(sim.status, 0) << pageLines(sim);
+  nlohmann::ordered_json journey = nlohmann::ordered_json::parse(sim.out);
+  double x = journey["player"]["x"].get<double>();
+  std::string save = journey.dump(-1, ' ', /*ensure_ascii=*/true);
+  save.insert(save.size() - 1, std::string(1'999'999 - save.size(), ' '));
+  ASSERT_EQ(save.size(), 1'999'999u);
+  fs::path file = home / "big.json";
+  writeFile(file, save);
+
+  ChildRun r = gameHost("welcome;seed 7;key Enter;wait 300;key Escape;do import;toast 存档已导入。;save;close",
+                        {"--open-from", file.string()});
+  ASSERT_EQ(r.status, 0) << pageLines(r);
+  EXPECT_TRUE(r.saw("page: toast 存档已导入。")) << pageLines(r);
+  std::vector<std::string> xs = savedXs(r);
+  ASSERT_EQ(xs.size(), 1u) << pageLines(r);
+  EXPECT_NEAR(number(xs[0]), x, 0.01) << pageLines(r);
+#endif
+}
+
+TEST_F(Window, TheBridgeAnswersEveryMalformedRequestAndRunsNothing) {
+  fs::path file = home / "s.json";
+  ChildRun r = testHost("bridge=hostile&closeAfter=300", {"--save-to", file.string()}, 120);
+  ASSERT_EQ(r.status, 0) << pageLines(r);
+  std::string bad = messages::kBadRequest, unknown = messages::kUnknownCommand, large = messages::kTooLarge;
+  for (const std::string& line : {
+           "nul-name error " + unknown,
+           "surrogate-name error " + bad,
+           "object-name error " + bad,
+           "huge-args error " + large,
+           "posted-object error " + bad,
+           "posted-object-name error " + bad,
+           "posted-nul-name error " + unknown,
+           "posted-surrogate-name error " + bad,
+           "posted-deep error " + bad,
+           "posted-huge error " + large,
+           "posted-number error " + bad,
+       })
+    EXPECT_TRUE(r.saw("page: hostile " + line)) << line << "\n" << pageLines(r);
+  // Refused in the page (JSON.stringify gives up), or by the host: either
+  // way an error, never silence.
+  EXPECT_NE(r.out.find("page: hostile deep-args error "), std::string::npos) << pageLines(r);
+  // A lone surrogate sent raw may arrive cut or replaced; it never names
+  // export_save.
+  EXPECT_NE(r.out.find("page: hostile posted-raw-surrogate error "), std::string::npos) << pageLines(r);
+  EXPECT_EQ(r.out.find("dialog save"), std::string::npos) << pageLines(r);
+  EXPECT_FALSE(fs::exists(file));
+}
+
+TEST_F(Window, TwoThousandExportsAtOnceAreAllAnsweredByAFewWorkers) {
+  fs::path file = home / "s.json";
+  ChildRun r = testHost("bridge=flood&count=2000&closeAfter=300", {"--save-to", file.string(), "--dialog-delay-ms", "5"},
+                        120);
+  ASSERT_EQ(r.status, 0) << pageLines(r);
+  EXPECT_TRUE(r.saw("page: flood answered=2000 written=2000")) << r.err;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(r.out, m, std::regex(R"(dialogs peak=(\d+))"))) << r.err;
+  EXPECT_GE(std::stoi(m[1]), 1);
+  EXPECT_LE(std::stoi(m[1]), static_cast<int>(kCommandWorkers));
+  EXPECT_EQ(readFile(file), "{}");
+}
+
+TEST_F(Window, UntilThePagePaintsTheWindowShowsThePagesColourNotWhite) {
+  // A page without any style never paints: the window shows what it shows
+  // before a page has painted, for as long as it is open.
+  ChildRun r = testHost("", {"--start-path", "/bare.html?pixels=1500&closeAfter=300"});
+  ASSERT_EQ(r.status, 0) << pageLines(r);
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(r.out, m, std::regex("pixels( #000000)?(( #[0-9a-f]{6})*)\n"))) << pageLines(r);
+  // A leading black is the bare X window before its first draw (no
+  // compositor under Xvfb); everything drawn after it must be the page's colour.
+  EXPECT_EQ(m[2].str(), " #20362f") << pageLines(r);
 }
 
 TEST_F(Window, ServedFilesPolicyAndFallback) {

@@ -1,6 +1,8 @@
 // The page build's entry: the browser side of the interfaces and the functions
 // the page calls. Only numbers, texts and pointers cross; the JavaScript half
-// of each import lives in web/library.js.
+// of each import lives in web/library.js. A text the page passes in lives on
+// the program's heap for the length of the call (QiongliPage.enter): never
+// keep its pointer, copy what is needed.
 
 #include "persist/store.h"
 #include "ui/app.h"

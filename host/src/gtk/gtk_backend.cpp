@@ -9,6 +9,8 @@
 #include <iostream>
 #include <string_view>
 
+#include "../commands.h"
+#include "../data_folder.h"
 #include "../origin.h"
 #include "bridge_script.h"
 #include "gtk_dialogs.h"
@@ -23,6 +25,10 @@ namespace {
 constexpr guint kStorageCommitMs = 1000;
 // A page that never finishes unloading must not keep a closed window alive.
 constexpr guint kCloseDeadlineMs = 4000;
+
+static_assert(kMessageLimitBytes == 12'004'096, "bridge_script.h repeats the request limit");
+static_assert(std::string_view(kBridgeScript).find(messages::kTooLarge) != std::string_view::npos,
+              "bridge_script.h repeats the size message");
 
 constexpr const char* kCommandChannel = "qiongli";
 constexpr const char* kReadyChannel = "qiongliReady";
@@ -98,6 +104,12 @@ class GtkBackend final : public Backend {
   Status open(const BackendSetup& setup) override {
     setup_ = setup;
     g_set_prgname("qiongli-desktop");
+    // WebKit's in-place WebAssembly interpreter (2.46 and later) lets a C++
+    // exception thrown through an indirect call escape every catch, so a
+    // refusing store or a refused save would stop the game instead of being
+    // reported. The web process inherits this; the other tiers are sound.
+    // A value the player set is kept.
+    g_setenv("JSC_useWasmIPInt", "false", FALSE);
     GError* error = nullptr;
     if (!gtk_init_with_args(nullptr, nullptr, nullptr, nullptr, nullptr, &error)) {
       std::string why = error ? error->message : "无法连接到图形显示";
@@ -105,9 +117,15 @@ class GtkBackend final : public Backend {
       return fail(why);
     }
     g_set_application_name(setup_.window.title.c_str());
+    StoreAccess storeAccess = setup_.prepareDataDir ? setup_.prepareDataDir() : StoreAccess::full;
 
-    WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
-        "base-data-directory", setup_.dataDir.c_str(), "base-cache-directory", setup_.cacheDir.c_str(), nullptr);
+    // A folder that can hold nothing keeps the web view from starting at
+    // all; nothing would be kept anyway, so its data stays in memory.
+    WebKitWebsiteDataManager* data =
+        storeAccess == StoreAccess::none
+            ? webkit_website_data_manager_new_ephemeral()
+            : webkit_website_data_manager_new("base-data-directory", setup_.dataDir.c_str(), "base-cache-directory",
+                                              setup_.cacheDir.c_str(), nullptr);
     context_ = webkit_web_context_new_with_website_data_manager(data);
     g_object_unref(data);
     if (!context_) return fail("无法创建网页视图上下文");
@@ -131,6 +149,12 @@ class GtkBackend final : public Backend {
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(content_, script);
     webkit_user_script_unref(script);
+    if (const char* storeScript = storeAccessScript(storeAccess)) {
+      script = webkit_user_script_new(storeScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+      webkit_user_content_manager_add_script(content_, script);
+      webkit_user_script_unref(script);
+    }
     if (!setup_.testScript.empty()) {
       script = webkit_user_script_new(setup_.testScript.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr);
@@ -146,6 +170,10 @@ class GtkBackend final : public Backend {
                                          content_, "settings", settings, nullptr));
     g_object_unref(settings);
     if (!view_) return fail("无法创建网页视图");
+    // The page's colour until it paints, instead of a white window.
+    GdkRGBA background;
+    bool coloured = gdk_rgba_parse(&background, setup_.window.background.c_str());
+    if (coloured) webkit_web_view_set_background_color(view_, &background);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
     g_signal_connect(view_, "load-changed", G_CALLBACK(onLoadChanged), this);
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), this);
@@ -163,6 +191,17 @@ class GtkBackend final : public Backend {
     hints.min_width = setup_.window.minWidth;
     hints.min_height = setup_.window.minHeight;
     gtk_window_set_geometry_hints(window, nullptr, &hints, GDK_HINT_MIN_SIZE);
+    if (coloured) {
+      // The window itself too: it shows before the web view first draws.
+      GtkCssProvider* css = gtk_css_provider_new();
+      char* colour = gdk_rgba_to_string(&background);
+      std::string rule = std::string("window { background-color: ") + colour + "; }";
+      g_free(colour);
+      gtk_css_provider_load_from_data(css, rule.c_str(), -1, nullptr);
+      gtk_style_context_add_provider(gtk_widget_get_style_context(window_), GTK_STYLE_PROVIDER(css),
+                                     GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+      g_object_unref(css);
+    }
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
     g_signal_connect(window_, "delete-event", G_CALLBACK(onDeleteEvent), this);
     dialogs_.setParent(window);
@@ -270,31 +309,28 @@ class GtkBackend final : public Backend {
     g_bytes_unref(bytes);
   }
 
+  // Every request gets an answer: what is not a text of bounded size is
+  // refused here; the rest is parsed on a command worker (HostApp).
   static gboolean onCommandMessage(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                                    gpointer data) {
     auto* self = static_cast<GtkBackend*>(data);
     auto replier = makeReplier(reply, jsc_value_get_context(message));
-    if (!jsc_value_is_object(message)) {
-      replier(fail("命令格式无效"));
+    if (!jsc_value_is_string(message)) {
+      replier(fail(messages::kBadRequest));
       return TRUE;
     }
-    JSCValue* command = jsc_value_object_get_property(message, "command");
-    JSCValue* args = jsc_value_object_get_property(message, "args");
-    BridgeCall call{takeString(jsc_value_to_string(command)), "{}",
-                    CallerInfo{self->setup_.window.label, self->currentUrl()}, replier};
-    bool valid = jsc_value_is_string(command);
-    if (valid && !jsc_value_is_undefined(args) && !jsc_value_is_null(args)) {
-      // The web view serialises the page's record; no script text is built here.
-      char* json = jsc_value_to_json(args, 0);
-      valid = json != nullptr;
-      call.argsJson = takeString(json);
-    }
-    g_object_unref(command);
-    g_object_unref(args);
-    if (!valid) {
-      replier(fail("命令格式无效"));
+    // Bytes and length, so a NUL inside stays part of the text.
+    GBytes* bytes = jsc_value_to_string_as_bytes(message);
+    gsize size = 0;
+    const char* text = bytes ? static_cast<const char*>(g_bytes_get_data(bytes, &size)) : nullptr;
+    if (!bytes || size > kMessageLimitBytes) {
+      if (bytes) g_bytes_unref(bytes);
+      replier(fail(bytes ? messages::kTooLarge : messages::kBadRequest));
       return TRUE;
     }
+    BridgeCall call{std::string(text ? text : "", size), CallerInfo{self->setup_.window.label, self->currentUrl()},
+                    replier};
+    g_bytes_unref(bytes);
     self->setup_.onCommand(std::move(call));
     return TRUE;
   }
