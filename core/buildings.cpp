@@ -13,7 +13,7 @@ constexpr BuildingRow kBuildings[] = {
     {.id = "farm"},
     {.id = "resonator"},
     {.id = "drill",     .nearNode = "ore", .nearRadius = 240, .nearText = "采矿机需要放在铜矿脉附近", .grid = true},
-    {.id = "lantern",   .light = 215, .note = "长明灯正在照亮这片土地。"},
+    {.id = "lantern",   .light = 215, .note = "长明灯正在照亮这片土地。", .sprite = "resonator"},
     {.id = "beacon",    .light = 260, .region = "highland", .regionText = "星火信标需要建在星陨高地"},
 };
 

@@ -21,9 +21,9 @@ constexpr ItemRow kItems[] = {
 };
 
 constexpr NodeRow kNodes[] = {
-    {.id = "meteor", .name = "陨星矿",   .tool = "pickaxe", .hp = 4, .time = 0.7, .drop = {{"star", 3}, {"stone", 1}}, .regrow = 210, .eco = -0.4, .level = 3, .solid = true},
-    {.id = "lumen",  .name = "光蕴植株",                    .hp = 1, .time = 0.9, .drop = {{"essence", 3}},            .regrow = 150,               .level = 5},
-    {.id = "trial",  .name = "遗迹试炼",                    .hp = 1, .time = 1, .solid = true, .panel = "trial"},
+    {.id = "meteor", .name = "陨星矿",   .tool = "pickaxe", .hp = 4, .time = 0.7, .drop = {{"star", 3}, {"stone", 1}}, .regrow = 210, .eco = -0.4, .level = 3, .solid = true, .size = 78},
+    {.id = "lumen",  .name = "光蕴植株",                    .hp = 1, .time = 0.9, .drop = {{"essence", 3}},            .regrow = 150,               .level = 5, .size = 78},
+    {.id = "trial",  .name = "遗迹试炼",                    .hp = 1, .time = 1, .solid = true, .panel = "trial", .size = 122},
 };
 
 constexpr RecipeRow kRecipes[] = {

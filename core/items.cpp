@@ -32,19 +32,19 @@ constexpr ItemRow kItems[] = {
 };
 
 // Columns: id, name, tool, hp, seconds per hit, drop, regrow seconds, ecology;
-// solid ones keep buildings at a distance.
+// solid ones keep buildings at a distance; size is as drawn.
 constexpr NodeRow kNodes[] = {
-    {.id = "tree",    .name = "青杉",       .tool = "axe",     .hp = 3, .time = 0.65, .drop = {{"wood", 4}, {"twig", 1}, {"seed", 1}}, .eco = -1.2, .solid = true},
-    {.id = "rock",    .name = "岩石",       .tool = "pickaxe", .hp = 3, .time = 0.65, .drop = {{"stone", 5}, {"flint", 2}},             .eco = -0.3, .solid = true},
-    {.id = "ore",     .name = "铜矿脉",     .tool = "pickaxe", .hp = 4, .time = 0.65, .drop = {{"ore", 5}, {"stone", 2}},               .eco = -0.8, .solid = true},
-    {.id = "crystal", .name = "原晶簇",     .tool = "pickaxe", .hp = 4, .time = 0.75, .drop = {{"crystal", 3}, {"stone", 1}},           .eco = -0.5, .solid = true},
-    {.id = "bush",    .name = "浆果丛",                        .hp = 1, .time = 0.65, .drop = {{"berry", 4}, {"seed", 1}}, .regrow = 150},
+    {.id = "tree",    .name = "青杉",       .tool = "axe",     .hp = 3, .time = 0.65, .drop = {{"wood", 4}, {"twig", 1}, {"seed", 1}}, .eco = -1.2, .solid = true, .size = 145},
+    {.id = "rock",    .name = "岩石",       .tool = "pickaxe", .hp = 3, .time = 0.65, .drop = {{"stone", 5}, {"flint", 2}},             .eco = -0.3, .solid = true, .size = 78},
+    {.id = "ore",     .name = "铜矿脉",     .tool = "pickaxe", .hp = 4, .time = 0.65, .drop = {{"ore", 5}, {"stone", 2}},               .eco = -0.8, .solid = true, .size = 78},
+    {.id = "crystal", .name = "原晶簇",     .tool = "pickaxe", .hp = 4, .time = 0.75, .drop = {{"crystal", 3}, {"stone", 1}},           .eco = -0.5, .solid = true, .size = 78},
+    {.id = "bush",    .name = "浆果丛",                        .hp = 1, .time = 0.65, .drop = {{"berry", 4}, {"seed", 1}}, .regrow = 150, .size = 78},
     {.id = "grass",   .name = "长草",                          .hp = 1, .time = 0.45, .drop = {{"grass", 4}},              .regrow = 130},
     {.id = "twig",    .name = "枯枝",                          .hp = 1, .time = 0.45, .drop = {{"twig", 3}}},
     {.id = "flint",   .name = "散落燧石",                      .hp = 1, .time = 0.45, .drop = {{"flint", 3}, {"stone", 1}}},
     {.id = "flower",  .name = "荧光花",                        .hp = 1, .time = 0.65, .drop = {{"flower", 3}},             .regrow = 170},
     // The ruin gives its currencies once, with its last (only) hit.
-    {.id = "ruin",    .name = "先行者遗迹",                    .hp = 1, .time = 1.8,  .drop = {{"crystal", 2}}, .insight = 9, .resonance = 3, .solid = true},
+    {.id = "ruin",    .name = "先行者遗迹",                    .hp = 1, .time = 1.8,  .drop = {{"crystal", 2}}, .insight = 9, .resonance = 3, .solid = true, .size = 122},
 };
 
 ItemTable gItems;

@@ -80,17 +80,22 @@ Weather weather(const GameState& state) {
   return w;
 }
 
+double lightRadius(const GameState& state, const Building& b) {
+  const BuildingRow* row = BUILDINGS().find(b.type);
+  if (!row || row->light <= 0) return 0;
+  // A campfire shines while it burns, the beacon once it is lit.
+  if (b.type == "campfire" && b.fuel <= 0) return 0;
+  if (b.type == "beacon" && !state.chapterCompleted) return 0;
+  return row->light;
+}
+
 bool isLit(const GameState& state, double x, double y) {
   const Player& p = state.player;
   double toPlayer = distance(x, y, p.x, p.y);
   if (state.level >= 8 && toPlayer <= 185) return true;
   if (state.torchOn && state.torchFuel > 0 && toPlayer <= 145) return true;
-  for (const Building& b : state.buildings) {
-    double d = distance(x, y, b.x, b.y);
-    if (b.type == "campfire" && b.fuel > 0 && d <= 190) return true;
-    if (b.type == "lantern" && d <= 215) return true;
-    if (b.type == "beacon" && state.chapterCompleted && d <= 260) return true;
-  }
+  for (const Building& b : state.buildings)
+    if (const double r = lightRadius(state, b); r > 0 && distance(x, y, b.x, b.y) <= r) return true;
   return false;
 }
 

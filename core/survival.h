@@ -34,6 +34,8 @@ struct Weather {
 Weather weather(const GameState& state);
 
 bool isLit(const GameState& state, double x, double y);
+// How far a building's light reaches now; 0 while it gives none.
+double lightRadius(const GameState& state, const Building& building);
 double feltTemperature(const GameState& state);
 
 struct FireForecast {

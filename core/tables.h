@@ -69,6 +69,7 @@ struct NodeRow {
   bool solid = false;     // no building may stand within the clearing around it
   std::string_view panel;  // touching it opens this panel instead of gathering
   std::string_view note;   // touching it only says this (when no module takes it)
+  double size = 50;        // drawn size in world units
 };
 
 // A short fixed list of ids (a tech's prerequisites).
@@ -124,6 +125,7 @@ struct BuildingRow {
   std::string_view note;             // touching it only says this
   bool grid = false;                 // in the odyssey campaign it runs on the power grid, not by itself
   bool yields = false;               // what it makes waits in its bag to be taken
+  std::string_view sprite;           // its picture when not named after it
 };
 
 // A tech of the research tree, paid from the player's own stock.

@@ -32,7 +32,6 @@ int spriteIndex(std::string_view name) {
   return it == index->end() ? -1 : it->second;
 }
 
-bool isBuildingType(std::string_view type) { return BUILDING_NAMES().contains(type); }
 
 
 const MapNode* findNode(const GameState& s, std::string_view id) {
@@ -96,11 +95,8 @@ double darkness(const GameState& state) {
 
 std::vector<Circle> lightSources(const GameState& state) {
   std::vector<Circle> out;
-  for (const Building& b : state.buildings) {
-    if (b.type == "campfire" && b.fuel > 0) out.push_back({b.x, b.y, 190});
-    else if (b.type == "lantern") out.push_back({b.x, b.y, 215});
-    else if (b.type == "beacon" && state.chapterCompleted) out.push_back({b.x, b.y, 260});
-  }
+  for (const Building& b : state.buildings)
+    if (const double r = lightRadius(state, b); r > 0) out.push_back({b.x, b.y, r});
   if (state.level >= 8) out.push_back({state.player.x, state.player.y, 185});
   if (state.torchOn && state.torchFuel > 0) out.push_back({state.player.x, state.player.y, 145});
   return out;
@@ -632,12 +628,9 @@ void WorldRenderer::drawNode(const GameState& state, const Entity& e, const MapN
 
   // Any other node.
   const Player& pl = state.player;
-  double size = 50;
-  if (n.type == "tree") size = 145 + std::sin(n.x) * 10;
-  else if (n.type == "ruin" || n.type == "trial") size = 122;
-  else if (n.type == "rock" || n.type == "ore" || n.type == "crystal" || n.type == "meteor" ||
-           n.type == "lumen" || n.type == "bush")
-    size = 78;
+  const NodeRow* row = NODES().find(n.type);
+  double size = row ? row->size : 50;
+  if (n.type == "tree") size += std::sin(n.x) * 10;  // no two trees alike
   double x = n.x;
   if (state.action && state.action->id == n.id) x += std::sin(state.action->elapsed * 25) * 3;
   if (n.hitAt && t - *n.hitAt < 0.2 && t >= *n.hitAt) x += std::sin((t - *n.hitAt) * 70) * 4;
@@ -659,8 +652,8 @@ void WorldRenderer::drawBuilding(const GameState& state, const Entity& e, const 
   bool holds = b.inventory && std::any_of(b.inventory->begin(), b.inventory->end(),
                                           [](const auto& kv) { return kv.second > 0; });
   if (holds && row && row->yields) text("可领取", b.x, b.y - 135, "12px sans-serif", "#f5d990");
-  double size = b.type == "shelter" ? 150 : isBuildingType(b.type) ? 118 : 50;
-  sprite(b.type == "lantern" ? "resonator" : std::string_view(b.type), b.x, b.y, size);
+  const double size = row ? row->size : 50;
+  sprite(row && !row->sprite.empty() ? row->sprite : std::string_view(b.type), b.x, b.y, size);
 
   if (b.type == "campfire") {
     if (b.fuel <= 0) {
