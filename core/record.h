@@ -104,8 +104,8 @@ concept SelfWriting = requires(const T& t, T& m, JsonOut& o, const Json& j) {
 };
 
 // Members written and read as members of the enclosing object (module
-// sections, members modules add to shared records); the reader hands them the
-// keys the enclosing struct already took.
+// sections, members modules add to shared records), listed last; the reader
+// hands them the keys the enclosing struct names itself.
 template <class T>
 concept Flattened = requires(const T& t, T& m, JsonOut& o, const Json& j, std::span<const std::string_view> k) {
   t.writeMembers(o);
@@ -187,19 +187,41 @@ std::string toJsonText(const T& v) {
 template <class T>
 void readJson(const Json& j, T& v);
 
+// The member names a struct lists, once per type (for its flattened member).
+struct KeyCollector {
+  std::vector<std::string_view> keys;
+  template <class T>
+  void operator()(std::string_view k, T&) {
+    if (!k.empty()) keys.push_back(k);
+  }
+};
+template <class T>
+const std::vector<std::string_view>& keysOf() {
+  static const std::vector<std::string_view> keys = [] {
+    T probe{};
+    KeyCollector c;
+    T::fields(probe, c);
+    return c.keys;
+  }();
+  return keys;
+}
+
+// A flattened member comes last in its struct's list, so by then the reader
+// knows whether the object holds anything the struct does not name.
 struct FieldReader {
   const Json& obj;
-  // Keys read so far, for a flattened member (no record has more fields).
-  std::array<std::string_view, 64> taken{};
-  std::size_t count = 0;
+  std::span<const std::string_view> known;  // the struct's own member names
+  std::size_t found = 0;
   template <class T>
   void operator()(std::string_view k, T& v) {
     if constexpr (Flattened<T>) {
-      v.readMembers(obj, std::span<const std::string_view>(taken.data(), count));
+      if (obj.size() > found) v.readMembers(obj, known);
+      else v = T{};
     } else {
-      if (count < taken.size()) taken[count++] = k;
       auto it = obj.find(k);
-      if (it != obj.end()) readJson(*it, v);
+      if (it == obj.end()) return;
+      ++found;
+      readJson(*it, v);
     }
   }
 };
@@ -239,7 +261,7 @@ void readJson(const Json& j, T& v) {
   } else {
     static_assert(Described<T>, "no JSON form for this type");
     if (!j.is_object()) return;
-    FieldReader r{j};
+    FieldReader r{j, keysOf<T>()};
     T::fields(v, r);
   }
 }

@@ -28,24 +28,6 @@ bool isMovementKey(std::string_view code) {
 
 bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
-std::optional<Point> objectPosition(const GameState& s, std::string_view id) {
-  for (const MapNode& n : s.nodes)
-    if (n.id == id) return Point{n.x, n.y};
-  for (const Building& b : s.buildings)
-    if (b.id == id) return Point{b.x, b.y};
-  return std::nullopt;
-}
-
-double number(std::string_view text, double fallback) {
-  try {
-    std::size_t used = 0;
-    double v = std::stod(std::string(text), &used);
-    return used > 0 && std::isfinite(v) ? v : fallback;
-  } catch (const std::exception&) {
-    return fallback;
-  }
-}
-
 }  // namespace
 
 // --- keyboard --------------------------------------------------------------
