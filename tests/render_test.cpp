@@ -360,3 +360,50 @@ TEST(DrawList, InternsTextsOncePerPage) {
 
 }  // namespace
 }  // namespace qiongli
+
+namespace qiongli {
+namespace {
+
+// The hover follows the world: a node used up drops its ring and its name at
+// once, with the pointer still; a building taken down, the same.
+TEST_F(RenderTest, AHoverLeavesWhatIsNoLongerThere) {
+  MapNode& tree = *std::find_if(state.nodes.begin(), state.nodes.end(), [](const MapNode& n) { return n.type == "tree"; });
+  renderer.camera = {tree.x, tree.y};
+  renderer.hover = Hit{Hit::Kind::node, tree.id, tree.type, {}, tree.x, tree.y};
+  renderer.render(state, 0.016);
+  EXPECT_TRUE(renderer.hover.has_value());
+  EXPECT_TRUE(surface.drew("青杉"));
+  tree.available = false;
+  surface.texts.clear();
+  renderer.render(state, 0.016);
+  EXPECT_FALSE(renderer.hover.has_value()) << "a felled tree keeps no hover";
+  EXPECT_FALSE(surface.drew("青杉")) << "nor its name";
+
+  state.buildings.push_back({.builtAt = 28, .id = "b0-2800", .type = "campfire", .x = tree.x + 90, .y = tree.y, .fuel = 50});
+  renderer.hover = Hit{Hit::Kind::building, "b0-2800", "campfire", {}, tree.x + 90, tree.y};
+  renderer.render(state, 0.016);
+  EXPECT_TRUE(renderer.hover.has_value());
+  state.buildings.clear();
+  renderer.render(state, 0.016);
+  EXPECT_FALSE(renderer.hover.has_value());
+}
+
+// A frame drawn before its pictures arrived is drawn again when one of them
+// does, even behind an open panel.
+TEST(RenderPictures, APictureAFrameMissedAsksForAnotherFrame) {
+  installGame();
+  MemorySurface surface;
+  WorldRenderer renderer{surface};
+  GameState state = newOdysseyJourney();
+  renderer.render(state, 0.016);
+  renderer.needsRender = false;
+  const auto tree = std::find_if(kSprites.begin(), kSprites.end(), [](const SpriteInfo& s) { return s.name == "tree"; });
+  const auto unused = std::find_if(kSprites.begin(), kSprites.end(), [](const SpriteInfo& s) { return s.name == "wood"; });
+  renderer.spriteLoaded(static_cast<int>(unused - kSprites.begin()));
+  EXPECT_FALSE(renderer.needsRender) << "a picture the frame did not want";
+  renderer.spriteLoaded(static_cast<int>(tree - kSprites.begin()));
+  EXPECT_TRUE(renderer.needsRender);
+}
+
+}  // namespace
+}  // namespace qiongli

@@ -212,6 +212,30 @@ TEST_F(InputTest, PlacementSnapsToTheGridUnlessTurnedOff) {
   EXPECT_NEAR(s.buildings[1].y, free.y, 1e-3);
 }
 
+// While placing, what lies under the pointer is not offered as if a click
+// would use it: no hover ring, in either mode.
+TEST_F(InputTest, PlacingOffersNothingUnderThePointer) {
+  play();
+  GameState& s = app->state();
+  const MapNode& twig = *std::find_if(s.nodes.begin(), s.nodes.end(), [](const MapNode& n) { return n.type == "twig"; });
+  const Point over = screen({twig.x, twig.y - 10});
+  app->pointerMove(over.x, over.y);
+  ASSERT_TRUE(app->renderer().hover.has_value()) << "outside placement the twig is offered";
+  give("wood", 50);
+  give("stone", 50);
+  give("grass", 50);
+  app->click({{"craft", "campfire"}});
+  ASSERT_TRUE(app->placing());
+  EXPECT_FALSE(app->renderer().hover.has_value()) << "entering placement drops it";
+  app->pointerMove(over.x + 1, over.y);
+  EXPECT_FALSE(app->renderer().hover.has_value());
+  app->leavePlacement();
+  give("seed", 2);
+  app->dispatchAction("plant");
+  app->pointerMove(over.x, over.y);
+  EXPECT_FALSE(app->renderer().hover.has_value()) << "nor while planting";
+}
+
 TEST_F(InputTest, RepeatKeepsPlacingWhileAffordableAndRightClickLeaves) {
   play();
   give("wood", 10);

@@ -138,7 +138,8 @@ void App::setCursor(std::string_view cursor) {
 
 void App::pointerMove(double sx, double sy) {
   renderer_->pointer = Point{sx, sy};
-  renderer_->hover = ui_.openPanel.empty() ? renderer_->hit(state_, sx, sy) : std::nullopt;
+  // While placing, a click places; nothing under the pointer is offered.
+  renderer_->hover = ui_.openPanel.empty() && !placing() ? renderer_->hit(state_, sx, sy) : std::nullopt;
   setCursor(placing() ? "crosshair" : renderer_->hover ? "pointer" : "default");
   if (ui_.touch) {
     TrackedTouch& t = *ui_.touch;
@@ -290,6 +291,7 @@ void App::enterPlacement(std::string_view type) {
   leavePlacement();
   ui_.placing = std::string(type);
   renderer_->building = std::string(type);
+  renderer_->hover.reset();
   if (!ui_.openPanel.empty()) closePanel();
   setCursor("crosshair");
   refreshHud();
@@ -305,6 +307,7 @@ ActionResult App::enterPlanting() {
   ui_.placing = "seed";
   ui_.repeat = true;
   renderer_->planting = true;
+  renderer_->hover.reset();
   if (!ui_.openPanel.empty()) closePanel();
   setCursor("crosshair");
   refreshHud();

@@ -107,7 +107,8 @@ std::vector<Circle> lightSources(const GameState& state) {
 WorldRenderer::WorldRenderer(Surface& surface)
     : surface_(surface),
       sprites_(SpriteCache::kDesktopBudget, [this] { return newHandle(); }),
-      loaded_(kSprites.size(), false) {
+      loaded_(kSprites.size(), false),
+      wanted_(kSprites.size(), false) {
   DeviceHints d = surface_.hints();
   mobile_ = d.coarsePointer || std::min(d.windowWidth, d.windowHeight) < 600;
   terrainScale_ = !mobile_ ? 1 : (d.deviceMemory > 0 && d.deviceMemory <= 4 ? 0.35 : 0.5);
@@ -145,7 +146,9 @@ bool WorldRenderer::loaded(std::string_view sprite) const {
 void WorldRenderer::spriteLoaded(int sprite) {
   if (sprite < 0 || static_cast<std::size_t>(sprite) >= loaded_.size() || loaded_[sprite]) return;
   loaded_[sprite] = true;
-  // Once every picture is in, one more frame shows them behind an open panel.
+  // A picture a drawn frame had to leave out, and the moment every picture is
+  // in, are each worth one more frame behind an open panel.
+  if (wanted_[sprite]) needsRender = true;
   if (kSprites[sprite].preloaded && ++preloadedLoaded_ == kPreloadedSpriteCount) needsRender = true;
 }
 
@@ -289,6 +292,7 @@ double WorldRenderer::measure(std::string_view font, std::string_view s) {
 
 void WorldRenderer::sprite(std::string_view name, double x, double y, double size, double alpha) {
   int i = spriteIndex(name);
+  if (i >= 0 && !loaded_[i]) wanted_[i] = true;
   if (i < 0 || !loaded_[i] || !(size > 0)) return;
   if (alpha != 1) {
     list_.save();
@@ -328,6 +332,28 @@ void WorldRenderer::text(std::string_view s, double x, double y, std::string_vie
   list_.fillText(s, x, y);
 }
 
+// The hover follows the world, not only the pointer: a node used up, a
+// building taken down or a shadow gone is no longer under it.
+void WorldRenderer::dropStaleHover(const GameState& state) {
+  if (!hover) return;
+  bool still = false;
+  switch (hover->kind) {
+    case Hit::Kind::node:
+      if (const MapNode* n = findNode(state, hover->id)) still = n->available || n->type == "pond";
+      break;
+    case Hit::Kind::building:
+      still = std::any_of(state.buildings.begin(), state.buildings.end(),
+                          [&](const Building& b) { return b.id == hover->id; });
+      break;
+    case Hit::Kind::enemy:
+      still = hover->creature.empty() ? std::any_of(state.enemies.begin(), state.enemies.end(),
+                                                    [&](const Enemy& e) { return e.id == hover->id; })
+                                      : true;  // creatures: their module's hit test decides on the next move
+      break;
+  }
+  if (!still) hover.reset();
+}
+
 void WorldRenderer::drawLayer(const GameState& state, Layer layer) {
   for (const Module* m : modules())
     for (const Drawer& d : m->drawers)
@@ -343,6 +369,7 @@ void WorldRenderer::ellipse(double x, double y, double rx, double ry) {
 
 void WorldRenderer::render(const GameState& state, double dt) {
   if (isContextLost) return;
+  dropStaleHover(state);
   const Player& pl = state.player;
   list_.target(0);
   scale_ = buffer_.width / w_ * zoom;

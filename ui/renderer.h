@@ -118,6 +118,7 @@ class WorldRenderer : public Painter {
   void enterScreen();
   void collectEntities(const GameState& state);
   void drawLayer(const GameState& state, Layer layer);
+  void dropStaleHover(const GameState& state);
   bool visible(double x, double y) const;
   void refreshHints(const GameState& state);
   void drawEntity(const GameState& state, const Entity& e);
@@ -152,6 +153,7 @@ class WorldRenderer : public Painter {
   int nextHandle_ = 1;
   SpriteCache sprites_;
   std::vector<bool> loaded_;
+  std::vector<bool> wanted_;  // left out of a drawn frame while not loaded
   std::size_t preloadedLoaded_ = 0;
   int terrain_ = 0, mapTerrain_ = 0;
   std::string terrainId_;
