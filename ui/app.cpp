@@ -200,6 +200,8 @@ void App::frameStep(double now) {
     r.needsRender = false;
     ui_.lastDrawSlot = *slot;
     ui_.lastRenderTime = now;
+    // The frame may have dropped a hover whose thing is gone: so goes the hand.
+    if (!r.hover && ui_.cursor == "pointer") setCursor(placing() ? "crosshair" : "default");
   }
   if (!ui_.openPanel.empty() || !visible || photo) stats_.pause();
 

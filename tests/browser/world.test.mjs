@@ -101,6 +101,26 @@ await run({
     }
   },
 
+  async 'a twig picked up under a still pointer leaves no hover behind'() {
+    const { page, url, problems, close } = await openGame();
+    try {
+      await journeyWith(page, url, { time: 60 });
+      // The first twig lies 65 west and 20 south of where a journey starts,
+      // and the camera starts on the player at the middle of the window.
+      const box = await page.locator('#world').boundingBox();
+      await page.mouse.move(box.x + box.width / 2 - 65, box.y + box.height / 2 + 20 - 22);
+      await page.waitForTimeout(200);
+      const cursor = () => page.evaluate(() => getComputedStyle(document.getElementById('world')).cursor);
+      assert((await cursor()) === 'pointer', 'the twig is offered under the pointer');
+      await page.keyboard.press('KeyE');
+      await page.waitForTimeout(1200);
+      assert((await cursor()) === 'default', `nothing offered once the twig is gone (${await cursor()})`);
+      assert(problems.length === 0, problems.join('\n'));
+    } finally {
+      await close();
+    }
+  },
+
   async 'night darkens the screen around an unlit player'() {
     const { page, url, problems, close } = await openGame();
     try {
