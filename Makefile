@@ -38,16 +38,24 @@ bench: native
 bench-web: web
 	@node tests/browser/bench/walk.mjs
 
-# Fuzzing the save reader (not part of `make test`); FUZZ_SECONDS to taste.
+# Fuzzing the save reader (not part of `make test`): first reading (accept or
+# refuse), then the round trip, FUZZ_SECONDS each. FUZZ_TARGETS picks fewer.
+# Each target keeps what it found in build/fuzz/corpus-NAME; the seeds are the
+# corpus and the saves of older releases.
 FUZZ_SECONDS ?= 600
+FUZZ_TARGETS ?= parse roundtrip
 fuzz: deps
 	@tools/setup.sh fuzz
 	@test -f $(BUILD)/fuzz/CMakeCache.txt || CC=clang CXX=clang++ cmake -S . -B $(BUILD)/fuzz \
 		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQIONGLI_FUZZ=ON -DQIONGLI_OUT=$(CURDIR)/$(BUILD)/fuzz/out
-	@cmake --build $(BUILD)/fuzz -j $(JOBS) --target qiongli-parse-fuzz
-	@mkdir -p $(BUILD)/fuzz/corpus
-	$(BUILD)/fuzz/out/bin/qiongli-parse-fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=400000 \
-		-rss_limit_mb=4096 $(BUILD)/fuzz/corpus tests/fixtures/corpus
+	@cmake --build $(BUILD)/fuzz -j $(JOBS) $(foreach t,$(FUZZ_TARGETS),--target qiongli-$(t)-fuzz)
+	@set -e; for t in $(FUZZ_TARGETS); do \
+		mkdir -p $(BUILD)/fuzz/corpus-$$t $(BUILD)/fuzz/findings-$$t; \
+		echo "fuzzing $$t for $(FUZZ_SECONDS) s"; \
+		$(BUILD)/fuzz/out/bin/qiongli-$$t-fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=400000 \
+			-rss_limit_mb=4096 -artifact_prefix=$(BUILD)/fuzz/findings-$$t/ \
+			$(BUILD)/fuzz/corpus-$$t tests/fixtures/corpus tests/fixtures/saves; \
+	done
 
 clean:
 	rm -rf $(BUILD)

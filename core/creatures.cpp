@@ -97,7 +97,7 @@ const char* validate(const Json& r, int version) {
   auto wormholesLead = [](const Json* nodes) {
     if (!nodes || !nodes->is_array()) return true;
     for (const Json& n : *nodes)
-      if (n.is_object() && n.value("type", "") == "wormhole" && !isRealm(member(n, "destination"))) return false;
+      if (memberIs(n, "type", "wormhole") && !isRealm(member(n, "destination"))) return false;
     return true;
   };
   if (!wormholesLead(member(r, "nodes"))) return "虫洞目的地无效";

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -233,8 +234,15 @@ void readJson(const Json& j, T& v) {
   } else if constexpr (std::is_arithmetic_v<T>) {
     if (j.is_number()) {
       double d = j.get<double>();
-      if constexpr (std::is_integral_v<T>) v = static_cast<T>(d);
-      else v = d;
+      if constexpr (std::is_integral_v<T>) {
+        // Whole part, held at the type's ends: a cast of a number out of range
+        // is undefined, and an unchecked member may hold anything.
+        constexpr double low = static_cast<double>(std::numeric_limits<T>::min());
+        constexpr double high = static_cast<double>(std::numeric_limits<T>::max());
+        v = d <= low ? std::numeric_limits<T>::min() : d >= high ? std::numeric_limits<T>::max() : static_cast<T>(d);
+      } else {
+        v = d;
+      }
     }
   } else if constexpr (std::is_same_v<T, std::string>) {
     if (j.is_string()) v = j.get<std::string>();

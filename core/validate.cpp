@@ -43,6 +43,11 @@ bool memberInRange(const Json& object, std::string_view key, double low, double 
   return v && inRange(*v, low, high);
 }
 
+bool memberIs(const Json& object, std::string_view key, std::string_view text) {
+  const Json* v = member(object, key);
+  return v && v->is_string() && v->get_ref<const std::string&>() == text;
+}
+
 bool isList(const Json& j, std::size_t max) { return j.is_array() && j.size() <= max; }
 
 bool textListOk(const Json* list) {

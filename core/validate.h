@@ -19,6 +19,8 @@ std::size_t utf16Length(std::string_view text);
 // The member, or null when the object lacks it (or is no object).
 const Json* member(const Json& object, std::string_view key);
 bool memberInRange(const Json& object, std::string_view key, double low = 0, double high = 1e9);
+// Whether the member is this very text (false when absent or of another type).
+bool memberIs(const Json& object, std::string_view key, std::string_view text);
 // A list of at most max entries.
 bool isList(const Json& value, std::size_t max);
 // A list of at most 3000 texts of at most 80 units each (discoveries, fog).

@@ -60,13 +60,13 @@ const char* validate(const Json& r, int) {
   const Json* buildings = member(r, "buildings");
   if (!buildings || !buildings->is_array()) return nullptr;
   for (const Json& b : *buildings) {
-    if (const Json* bait = member(b, "baitAt"); bait && (b.value("type", "") != "trap" || !inRange(*bait)))
+    if (const Json* bait = member(b, "baitAt"); bait && (!memberIs(b, "type", "trap") || !inRange(*bait)))
       return "诱捕进度无效";
   }
   for (const Json& b : *buildings) {
     const Json* kitchen = member(b, "kitchen");
     if (!kitchen || kitchen->is_null()) continue;
-    if (b.value("type", "") != "cookpot" || !kitchen->is_object() || !member(*kitchen, "dish") ||
+    if (!memberIs(b, "type", "cookpot") || !kitchen->is_object() || !member(*kitchen, "dish") ||
         !(*kitchen)["dish"].is_string() || !memberInRange(*kitchen, "readyAt"))
       return "烹饪进度无效";
   }
@@ -164,7 +164,9 @@ Module wildernessModule() {
           .nodes = kNodes,
           .recipes = kRecipes,
           .buildings = kBuildings,
-          .save = {.checkFrom = 4, .storedMaps = true},
+          // No release before 4 wrote this section: an older text's is dropped
+          // unread and made afresh, as it could never pass the check.
+          .save = {.checkFrom = 4, .droppedBelow = 4, .storedMaps = true},
           .initialise = initialise,
           .validate = validate,
           .load = loadSection<WildernessState>,

@@ -5,6 +5,7 @@
 #include "core/sections.h"
 #include "core/tables.h"
 #include "core/world.h"
+#include "persist/save.h"
 
 #include <cmath>
 #include <set>
@@ -13,6 +14,28 @@ namespace qiongli {
 namespace {
 
 [[noreturn]] void refuse(const char* message) { throw SaveRefused(message); }
+
+// Whether lists and objects nest deeper than the limit, counted before the
+// reader sees the text: the reader, the record's copies and the writer each
+// go one call deeper per level, and the page's stack is small.
+bool nestedTooDeep(std::string_view text) {
+  std::size_t depth = 0;
+  bool inText = false, escaped = false;
+  for (char c : text) {
+    if (inText) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') inText = false;
+    } else if (c == '"') {
+      inText = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kNestingLimit) return true;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return false;
+}
 
 // ---- the core checks --------------------------------------------------------
 
@@ -154,8 +177,11 @@ void resetTransient(GameState& s) {
   s.player.walk = 0;
 }
 
-GameState parseSave(std::string_view text) {
+namespace {
+
+GameState read(std::string_view text) {
   if (utf16Length(text) > kSaveLimit) refuse("存档大小无效");
+  if (nestedTooDeep(text)) refuse("存档层级过深");
   Json record;
   try {
     record = Json::parse(text);
@@ -178,7 +204,30 @@ GameState parseSave(std::string_view text) {
   }
   complete(s);
   resetTransient(s);
+
+  // An older text is taken only as what it becomes: what it upgrades to must
+  // pass this version's checks, or the journey could never be saved again.
+  // Its refusal is the upgraded text's.
+  if (version < world::version) {
+    Json upgraded = Json::parse(serializeState(s));
+    if (!headerOk(upgraded)) refuse("不是受支持的穹砾生存存档");
+    validate(upgraded, world::version);
+  }
   return s;
+}
+
+}  // namespace
+
+GameState parseSave(std::string_view text) {
+  try {
+    return read(text);
+  } catch (const SaveRefused&) {
+    throw;
+  } catch (const std::exception& e) {
+    // A check that missed a case (a member of the wrong type, say) still ends
+    // in a refusal: callers go on past refusals only.
+    throw SaveUnchecked(e.what());
+  }
 }
 
 }  // namespace qiongli

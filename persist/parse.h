@@ -13,13 +13,27 @@
 namespace qiongli {
 
 inline constexpr std::size_t kSaveLimit = 2'000'000;  // UTF-16 units, as the page counts
+// Lists and objects inside each other; a record of this version nests about
+// eight deep.
+inline constexpr std::size_t kNestingLimit = 64;
 
 class SaveRefused : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
-// Throws SaveRefused carrying exactly one message.
+// A refusal no check gave: a check let through what the reader then could not
+// take. Every caller treats it as any refusal; the fuzzer reports it, since
+// the check that missed should have named the section.
+class SaveUnchecked : public SaveRefused {
+ public:
+  using SaveRefused::SaveRefused;
+};
+
+// Throws SaveRefused carrying exactly one message, and nothing else: a text
+// nested deeper than kNestingLimit, or one a check let through that the
+// reader cannot take, is refused too. An older text is accepted only when
+// what it upgrades to is.
 GameState parseSave(std::string_view text);
 
 // Empties what a loaded journey never keeps: night shadows, routes, floating

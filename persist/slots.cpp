@@ -59,20 +59,56 @@ SaveKeys saveKeys(std::string_view suffix) {
   return keys;
 }
 
+void KeyWrites::set(const std::string& key, std::string_view value) { set(key, value, store_.get(key)); }
+
+void KeyWrites::set(const std::string& key, std::string_view value, std::optional<std::string> held) {
+  if (held && *held == value) return;
+  if (held) replaced_.emplace_back(key, std::move(*held));
+  store_.set(key, value);
+}
+
+void KeyWrites::undo() noexcept {
+  for (auto it = replaced_.rbegin(); it != replaced_.rend(); ++it) {
+    try {
+      store_.set(it->first, it->second);
+    } catch (...) {
+      // Best effort: the store that failed the operation may fail this too.
+    }
+  }
+  replaced_.clear();
+}
+
 void writeSaveWithBackups(KeyValueStore& store, const SaveKeys& keys, const std::string& text, SaveMemo* memo) {
   const double nextTime = parseSave(text).time;
   const std::optional<std::string> old = store.get(keys.main);
   if (old && *old == text) return;
-  if (readableTime(old, memo)) {
-    store.set(keys.backup(), *old);
-    std::optional<double> first = readableTime(store.get(keys.checkpoint(1)), memo);
-    if (!first || nextTime - *first >= kCheckpointGap || nextTime < *first) {
-      if (auto second = store.get(keys.checkpoint(2))) store.set(keys.checkpoint(3), *second);
-      if (auto one = store.get(keys.checkpoint(1))) store.set(keys.checkpoint(2), *one);
-      store.set(keys.checkpoint(1), *old);
+  KeyWrites writes(store);
+  try {
+    if (readableTime(old, memo)) {
+      writes.set(keys.backup(), *old);
+      const std::optional<std::string> one = store.get(keys.checkpoint(1));
+      const std::optional<double> first = readableTime(one, memo);
+      if (!first || nextTime - *first >= kCheckpointGap || nextTime < *first) {
+        // The readable checkpoints move down a place, the oldest first. An
+        // unreadable one is never copied: it is the place the newer ones
+        // move into.
+        const std::optional<std::string> two = store.get(keys.checkpoint(2));
+        std::vector<const std::string*> down{&*old};
+        if (first) down.push_back(&*one);
+        if (readableTime(two, memo)) down.push_back(&*two);
+        const std::optional<std::string>* held[] = {&one, &two, nullptr};
+        for (std::size_t i = down.size(); i-- > 0;) {
+          const std::string key = keys.checkpoint(static_cast<int>(i) + 1);
+          if (held[i]) writes.set(key, *down[i], *held[i]);
+          else writes.set(key, *down[i]);
+        }
+      }
     }
+    writes.set(keys.main, text, old);
+  } catch (...) {
+    writes.undo();
+    throw;
   }
-  store.set(keys.main, text);
   if (memo) memo->remember(text, nextTime);
 }
 

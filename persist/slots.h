@@ -48,9 +48,27 @@ class SaveMemo {
   std::vector<Entry> entries_;  // newest last, at most 4
 };
 
+// The writes of one operation over several keys. Each write remembers what
+// the key held; undo() puts it back, newest first, as far as the store lets
+// it. A key that held nothing keeps what was written: no key is ever deleted.
+class KeyWrites {
+ public:
+  explicit KeyWrites(KeyValueStore& store) : store_(store) {}
+  // Reads what the key holds, then writes; StoreError from either.
+  void set(const std::string& key, std::string_view value);
+  // The same when the caller has just read what the key holds.
+  void set(const std::string& key, std::string_view value, std::optional<std::string> held);
+  void undo() noexcept;
+
+ private:
+  KeyValueStore& store_;
+  std::vector<std::pair<std::string, std::string>> replaced_;
+};
+
 // Validates the text, keeps the displaced readable text as the backup and rolls
 // the checkpoints, then writes. Throws SaveRefused or StoreError; a refused
-// text is never stored.
+// text is never stored, and a write that fails puts back what the earlier
+// ones replaced.
 void writeSaveWithBackups(KeyValueStore& store, const SaveKeys& keys, const std::string& text,
                           SaveMemo* memo = nullptr);
 

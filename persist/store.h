@@ -32,7 +32,9 @@ class MemoryStore : public KeyValueStore {
     return it->second;
   }
   void set(std::string_view key, std::string_view value) override {
-    if (unreachable || full) throw StoreError(unreachable ? "本地存储不可用" : "存储空间不足");
+    ++attempts;
+    if (unreachable || full || attempts == failAttempt)
+      throw StoreError(unreachable ? "本地存储不可用" : "存储空间不足");
     values[std::string(key)] = std::string(value);
     ++writes;
   }
@@ -40,7 +42,9 @@ class MemoryStore : public KeyValueStore {
   std::map<std::string, std::string> values;
   bool unreachable = false;  // every access fails
   bool full = false;         // writes fail
-  int writes = 0;
+  int failAttempt = 0;       // this write attempt alone fails (counting from 1)
+  int attempts = 0;          // writes tried
+  int writes = 0;            // writes done
 };
 
 }  // namespace qiongli

@@ -192,6 +192,39 @@ TEST_F(AppTest, ALoadedJourneyContinuesAndNoticesAreEscaped) {
   EXPECT_EQ(escapeHtml("<b a=\"1\">&'"), "&lt;b a=&quot;1&quot;&gt;&amp;&#39;");
 }
 
+// A new journey that cannot be written puts back every key it replaced, and
+// above all the previous journey, which held another one.
+TEST_F(AppTest, AFailedNewJourneyPutsBackWhatItReplaced) {
+  auto journey = [](std::uint32_t seed, double time) {
+    GameState s = newOdysseyJourney(seed);
+    s.time = time;
+    return serializeState(s);
+  };
+  const SaveKeys keys = saveKeys("");
+  const std::map<std::string, std::string> before{
+      {keys.main, journey(5, 500)},         {keys.backup(), journey(5, 450)},
+      {keys.checkpoint(1), journey(5, 400)}, {keys.checkpoint(2), journey(5, 300)},
+      {keys.checkpoint(3), journey(5, 200)}, {keys.previousJourney(), journey(3, 900)},
+  };
+  for (int n = 1;; ++n) {
+    store.values = before;
+    boot();
+    const std::string current = serializeState(app->state());
+    store.failAttempt = store.attempts + n;
+    dom.toasts.clear();
+    app->input("seed", "9");
+    if (app->startNewJourney()) {
+      EXPECT_EQ(n, 7) << "the previous journey, the backup, three checkpoints, the main key";
+      EXPECT_EQ(store.values.at(keys.previousJourney()), before.at(keys.main));
+      break;
+    }
+    EXPECT_EQ(store.values, before) << "write " << n << " failed";
+    EXPECT_EQ(serializeState(app->state()), current);
+    EXPECT_EQ(dom.toasts, std::vector<std::string>{"存储空间不足，旧旅程未替换。请先导出存档。"});
+    ASSERT_LT(n, 10);
+  }
+}
+
 TEST_F(AppTest, StartNewJourneyChecksTheSeed) {
   boot();
   struct Case {

@@ -148,7 +148,7 @@ TEST_F(CliDo, BadArgumentsExitTwo) {
     EXPECT_NE(r.err.find("qiongli-cli: "), std::string::npos);
   }
   save("[1, 2]");
-  EXPECT_EQ(cli({"do", "--load", f, "craft", "axe"}).code, 2) << "not a save";
+  EXPECT_EQ(cli({"do", "--load", f, "craft", "axe"}).code, 1) << "not a save: refused";
 }
 
 }  // namespace

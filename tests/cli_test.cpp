@@ -6,9 +6,16 @@
 #include "tests/cli_support.h"
 #include "core/state.h"
 #include "game/install.h"
+#include "tests/poisoned_saves.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 namespace qiongli {
@@ -119,6 +126,82 @@ TEST(Cli, CheckAndUpgrade) {
   EXPECT_EQ(cli({"upgrade", fixtures + "corpus/not-json.json"}).code, 1);
   EXPECT_EQ(cli({"check"}).code, 2);
   EXPECT_EQ(cli({"check", "/nonexistent.json"}).code, 2);
+}
+
+}  // namespace
+}  // namespace qiongli
+
+namespace qiongli {
+namespace {
+
+// Files as a script may hand them over. A save that is refused exits 1 in
+// every command, with its reason and without the usage text; a file that
+// cannot be read at all exits 2.
+TEST(Cli, EveryCommandRefusesTheSameFiles) {
+  installGame();
+  const auto dir = std::filesystem::temp_directory_path() / ("qiongli-cli-files-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  auto file = [&](const std::string& name, const std::string& text) {
+    std::ofstream(dir / name, std::ios::binary) << text;
+    return (dir / name).string();
+  };
+  const std::string save = cli({"new"}).out;
+  struct Case {
+    std::string path;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {file("bom.json", "\xEF\xBB\xBF" + save), "不是有效JSON"},
+      {file("nul.json", save + std::string(1, '\0') + "{}"), "不是有效JSON"},
+      {file("deep.json", poisoned::nested(90'000)), "存档层级过深"},
+      {file("type.json", poisoned::texts().front().text), "资源地图数据无效"},
+      {"/dev/zero", "存档大小无效"},
+  };
+  for (const Case& c : cases) {
+    CliRun check = cli({"check", c.path});
+    EXPECT_EQ(check.code, 1) << c.path;
+    EXPECT_EQ(check.out, std::string(c.reason) + "\n") << c.path;
+    const std::vector<std::vector<std::string>> commands = {
+        {"upgrade", c.path}, {"do", "--load", c.path, "use", "berry"}, {"sim", "--load", c.path, "--seconds", "1"}};
+    for (const auto& args : commands) {
+      CliRun r = cli(args);
+      EXPECT_EQ(r.code, 1) << ::testing::PrintToString(args);
+      EXPECT_TRUE(r.out.empty());
+      EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+      EXPECT_EQ(r.err.find("usage:"), std::string::npos) << r.err;
+    }
+  }
+  CliRun folder = cli({"check", dir.string()});
+  EXPECT_EQ(folder.code, 2);
+  EXPECT_NE(folder.err.find("is a directory"), std::string::npos) << folder.err;
+  EXPECT_EQ(folder.err.find("usage:"), std::string::npos);
+  EXPECT_EQ(cli({"check", file("ok.json", save)}).out, "ok\n");
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Cli, HelpListsEveryCommand) {
+  CliRun r = cli({"--help"});
+  EXPECT_EQ(r.code, 0);
+  for (const char* form : {"qiongli-cli new", "qiongli-cli do --load FILE ACTION", "qiongli-cli do --list",
+                           "qiongli-cli sim", "qiongli-cli check FILE", "qiongli-cli upgrade FILE"})
+    EXPECT_NE(r.out.find(form), std::string::npos) << form;
+}
+
+// Output that cannot be written is no success: a script would take a cut
+// save for a whole one.
+TEST(Cli, AnOutputThatCannotBeWrittenFails) {
+  struct Refusing : std::streambuf {
+    int overflow(int) override { return traits_type::eof(); }
+  } refusing;
+  std::ostream out(&refusing);
+  std::ostringstream err;
+  EXPECT_EQ(cli::run({"new"}, out, err), 3);
+  EXPECT_NE(err.str().find("could not be written"), std::string::npos);
+  // And the tool itself on a full device.
+  const std::string command = std::string(QIONGLI_BIN_DIR) + "/qiongli-cli new > /dev/full 2>/dev/null";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3);
 }
 
 }  // namespace

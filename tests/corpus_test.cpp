@@ -62,20 +62,29 @@ TEST_P(OlderSave, LoadsAtTheCurrentVersionWithEverySection) {
 
 INSTANTIATE_TEST_SUITE_P(Versions, OlderSave, ::testing::Values(2, 3, 4, 5, 6, 7));
 
-TEST(Corpus, ReplaysWithoutCrashing) {
+// The fuzzers' two rules on their seeds: every text is accepted or refused by
+// a check, and an accepted one writes a text that writes itself again.
+TEST(Corpus, ReplaysUnderTheFuzzersRules) {
   installGame();
-  int files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(kFixtures / "corpus")) {
-    ++files;
-    std::string text = read(entry.path());
-    try {
-      GameState s = parseSave(text);
-      parseSave(serializeState(s));
-    } catch (const SaveRefused& e) {
-      EXPECT_STRNE(e.what(), "") << entry.path();
+  int files = 0, accepted = 0;
+  for (const char* folder : {"corpus", "saves"})
+    for (const auto& entry : std::filesystem::directory_iterator(kFixtures / folder)) {
+      ++files;
+      std::string once;
+      try {
+        once = serializeState(parseSave(read(entry.path())));
+      } catch (const SaveUnchecked& e) {
+        ADD_FAILURE() << entry.path() << " refused by no check: " << e.what();
+        continue;
+      } catch (const SaveRefused& e) {
+        EXPECT_STRNE(e.what(), "") << entry.path();
+        continue;
+      }
+      ++accepted;
+      EXPECT_EQ(serializeState(parseSave(once)), once) << entry.path();
     }
-  }
-  EXPECT_GT(files, 0);
+  EXPECT_GT(accepted, 0) << "the fuzzers start from real saves";
+  EXPECT_GT(files, accepted) << "and from broken ones";
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "persist/parse.h"
 #include "persist/save.h"
 #include "game/install.h"
+#include "tests/poisoned_saves.h"
+#include "tests/scoped_module.h"
 
 #include <gtest/gtest.h>
 
@@ -236,6 +238,86 @@ TEST_F(Parse, WhatNoModuleReadsIsKept) {
   EXPECT_EQ(back["expedition"]["creatures"][0]["mood"], "calm");
   EXPECT_EQ(back["console"], r["console"]);
   EXPECT_EQ(saved, serializeState(parseSave(saved))) << "and the same again";
+}
+
+TEST_F(Parse, PoisonedTextsAreRefusedNotThrownThrough) {
+  for (const poisoned::Text& p : poisoned::texts()) {
+    try {
+      parseSave(p.text);
+      ADD_FAILURE() << p.what << ": accepted";
+    } catch (const SaveUnchecked& e) {
+      ADD_FAILURE() << p.what << ": refused by no check: " << e.what();
+    } catch (const SaveRefused& e) {
+      EXPECT_STREQ(e.what(), p.message) << p.what;
+    }
+  }
+}
+
+TEST_F(Parse, NestingUpToTheLimitLoads) {
+  std::string text = record().dump();
+  // The record itself is one level: a member 63 deep makes 64.
+  text.insert(text.size() - 1, ",\"deep\":" + poisoned::nested(63) + ",\"note\":\"" + std::string(500, '[') + "\"");
+  const std::string saved = serializeState(parseSave(text));
+  EXPECT_EQ(Json::parse(saved)["note"], std::string(500, '['));
+  EXPECT_EQ(serializeState(parseSave(saved)), saved);
+}
+
+// A check that reads a member without looking at its type first: the
+// library's error still ends as a refusal.
+TEST_F(Parse, ALibraryErrorInACheckIsARefusal) {
+  Module careless{.name = "careless",
+                  .validate = [](const Json& r, int) -> const char* {
+                    return r.at("careless").get<std::string>().empty() ? "空" : nullptr;
+                  }};
+  ScopedModule installed(careless, {.check = 20});
+  Json r = record();
+  r["careless"] = 5;
+  EXPECT_THROW(parseSave(r.dump()), SaveUnchecked);
+  r["careless"] = "ok";
+  EXPECT_NO_THROW(parseSave(r.dump()));
+}
+
+// The rule behind every save: an accepted text writes a text that is accepted
+// and writes itself again. For older texts each case is decided: what no
+// release could have written is made afresh (a wilderness section before
+// version 4), what the player owns is refused rather than changed (a chest's
+// bag; see the poisoned texts).
+TEST_F(Parse, OlderTextsUpgradeToTextsThatLoad) {
+  struct Case {
+    const char* what;
+    std::function<void(Json&)> change;
+    std::function<void(const GameState&)> expect;
+  };
+  auto v3 = [](Json& r) {
+    r["version"] = 3;
+    for (const char* section : {"wilderness", "living", "expedition", "homestead", "frontier"}) r.erase(section);
+  };
+  const Case cases[] = {
+      {"version 3 with wetness 500", [&](Json& r) { v3(r); r["wilderness"] = {{"wetness", 500}, {"impactSeq", -4}}; },
+       [](const GameState& s) { EXPECT_EQ(wilderness(s)->wetness, 0) << "made afresh"; }},
+      {"version 2 with a wilderness of text", [](Json& r) { r = poisoned::versionTwo(); r["wilderness"] = "wet"; },
+       [](const GameState& s) { EXPECT_EQ(s.level, 1); }},
+      {"version 4 keeps its wetness", [&](Json& r) { v3(r); r["version"] = 4; r["wilderness"] = {{"wetness", 40}, {"impactSeq", 2}}; },
+       [](const GameState& s) { EXPECT_EQ(wilderness(s)->wetness, 40); }},
+      {"version 2 chest holding a whole count", [](Json& r) {
+         r = poisoned::versionTwo();
+         r["buildings"].push_back(poisoned::chestHolding({{"wood", 12}}));
+       }, [](const GameState& s) { EXPECT_EQ(s.buildings.back().inventory->get("wood"), 12); }},
+  };
+  for (const Case& c : cases) {
+    Json r = record();
+    c.change(r);
+    GameState s;
+    try {
+      s = parseSave(r.dump());
+    } catch (const SaveRefused& e) {
+      ADD_FAILURE() << c.what << ": " << e.what();
+      continue;
+    }
+    c.expect(s);
+    const std::string once = serializeState(s);
+    EXPECT_EQ(serializeState(parseSave(once)), once) << c.what;
+  }
 }
 
 TEST_F(Parse, LoadSaveLoadIsStable) {

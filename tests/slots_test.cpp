@@ -6,6 +6,7 @@
 #include "persist/save.h"
 #include "persist/slots.h"
 #include "game/install.h"
+#include "tests/poisoned_saves.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,91 @@ TEST_F(Slots, NothingStoredAndDamagedEntries) {
   LoadedSave damaged = loadFirstReadable(store, keys);
   EXPECT_FALSE(damaged.state);
   EXPECT_TRUE(damaged.damaged);
+}
+
+// Each poisoned text in each key: the search goes on to the next readable
+// key, saving goes on, and the restore list leaves the text out.
+TEST_F(Slots, PoisonedTextsInEveryKey) {
+  const std::vector<std::string> order{keys.main,          keys.backup(),          keys.checkpoint(1),
+                                       keys.checkpoint(2), keys.checkpoint(3),     keys.previousJourney(),
+                                       keys.older[3],      keys.older[4]};
+  Json older = Json::parse(at(0));
+  older["version"] = 4;
+  for (const poisoned::Text& p : poisoned::texts())
+    for (std::size_t k = 0; k + 1 < order.size(); ++k) {
+      MemoryStore poisonedStore;
+      poisonedStore.values[order[k]] = p.text;
+      // The next key holds a readable journey, the ones after it others.
+      for (std::size_t n = k + 1; n < order.size(); ++n)
+        poisonedStore.values[order[n]] = n >= 6 ? older.dump() : at(100.0 * static_cast<double>(n));
+      const std::string where = std::string(p.what) + " in " + order[k];
+
+      LoadedSave loaded = loadFirstReadable(poisonedStore, keys);
+      ASSERT_TRUE(loaded.state) << where;
+      EXPECT_EQ(loaded.source, order[k + 1]) << where;
+
+      for (const RecoveryPoint& point : listRecoveryPoints(poisonedStore, keys))
+        EXPECT_NE(point.key, order[k]) << where;
+
+      // Two saves a minute apart roll every checkpoint; no key ends up with
+      // a text the reader refuses, except where it was and nothing moved it.
+      writeSaveWithBackups(poisonedStore, keys, serializeState(*loaded.state));
+      GameState later = *loaded.state;
+      later.time += 61;
+      writeSaveWithBackups(poisonedStore, keys, serializeState(later));
+      later.time += 61;
+      writeSaveWithBackups(poisonedStore, keys, serializeState(later));
+      for (const auto& [key, text] : poisonedStore.values) {
+        if (text == p.text) {
+          EXPECT_EQ(key, order[k]) << where << ": copied to " << key;
+        }
+      }
+      EXPECT_EQ(parseSave(poisonedStore.values.at(keys.main)).time, later.time) << where;
+    }
+}
+
+// Only readable checkpoints move down; an unreadable one is the place the
+// newer ones move into, so no readable one is lost for it.
+TEST_F(Slots, AnUnreadableCheckpointIsNeverCopied) {
+  struct Case {
+    int unreadable;
+    std::vector<double> after;  // checkpoint 1, 2, 3
+  };
+  const Case cases[] = {{1, {400, 200, 100}}, {2, {400, 300, 100}}, {3, {400, 300, 200}}};
+  for (const Case& c : cases) {
+    MemoryStore s;
+    s.values[keys.main] = at(400);
+    s.values[keys.checkpoint(1)] = at(300);
+    s.values[keys.checkpoint(2)] = at(200);
+    s.values[keys.checkpoint(3)] = at(100);
+    s.values[keys.checkpoint(c.unreadable)] = "{\"version\":9,";
+    writeSaveWithBackups(s, keys, at(500));
+    for (int n = 1; n <= 3; ++n)
+      EXPECT_EQ(parseSave(s.values.at(keys.checkpoint(n))).time, c.after[n - 1])
+          << "checkpoint " << n << " with checkpoint " << c.unreadable << " unreadable";
+  }
+}
+
+// A write that fails midway puts back what the earlier writes replaced.
+TEST_F(Slots, AFailedWritePutsBackWhatItReplaced) {
+  const std::map<std::string, std::string> before{
+      {keys.main, at(500)},           {keys.backup(), at(450)},       {keys.checkpoint(1), at(400)},
+      {keys.checkpoint(2), at(300)},  {keys.checkpoint(3), at(200)},
+  };
+  for (int n = 1;; ++n) {
+    MemoryStore s;
+    s.values = before;
+    s.failAttempt = n;
+    try {
+      writeSaveWithBackups(s, keys, at(600));
+    } catch (const StoreError&) {
+      EXPECT_EQ(s.values, before) << "write " << n << " failed";
+      continue;
+    }
+    EXPECT_EQ(n, 6) << "five writes: the backup, three checkpoints, the main key";
+    EXPECT_EQ(s.values.at(keys.checkpoint(3)), at(300));
+    break;
+  }
 }
 
 TEST_F(Slots, RecoveryPointsInKeyOrder) {

@@ -313,15 +313,17 @@ bool App::startNewJourney() {
   GameState fresh = ui_.form.campaign == "odyssey"
                         ? newOdysseyJourney(static_cast<std::uint32_t>(seed), ui_.form.mode)
                         : newJourney(static_cast<std::uint32_t>(seed), ui_.form.mode);
+  // The journey played so far becomes the previous one; when the new one
+  // cannot be written, it is put back as it was.
   bool written = true;
-  if (ui_.hasSave) {
-    try {
-      store_.set(keys_.previousJourney(), serializeState(state_));
-    } catch (const std::exception&) {
-      written = false;
-    }
+  KeyWrites writes(store_);
+  try {
+    if (ui_.hasSave) writes.set(keys_.previousJourney(), serializeState(state_));
+    writeSaveWithBackups(store_, keys_, serializeState(fresh), &saveMemo_);
+  } catch (const std::exception&) {
+    writes.undo();
+    written = false;
   }
-  if (written) written = writeSave(store_, keys_, serializeState(fresh), saveMemo_);
   if (!written) {
     if (ui_.hasSave) {
       showToast("存储空间不足，旧旅程未替换。请先导出存档。");

@@ -4,8 +4,8 @@
 #include "persist/save.h"
 #include "game/install.h"
 
+#include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include <charconv>
 #include <cmath>
@@ -29,7 +29,20 @@ constexpr const char* kUsage =
     "  qiongli-cli sim [--load FILE | --seed N --mode M --campaign C] --seconds S\n"
     "                  [--move X,Y] [--sprint] [--interact] [--attack] [--walk-to X,Y]\n"
     "      runs the simulation 60 steps per game second with those held controls\n"
-    "      (or a click-to-walk route) and prints the final save text\n";
+    "      (or a click-to-walk route) and prints the final save text\n"
+    "  qiongli-cli check FILE\n"
+    "      prints \"ok\", or the reason the save is refused\n"
+    "  qiongli-cli upgrade FILE\n"
+    "      prints the save as this version writes it\n"
+    "exit status: 0 done, 1 a save or an action refused, 2 bad arguments or an\n"
+    "unreadable file, 3 the output could not be written\n";
+
+// A save is at most 2,000,000 text units, and UTF-8 takes at most three bytes
+// for each: one byte more than that and the file is no save, whatever it is.
+constexpr std::size_t kFileLimit = 3 * kSaveLimit;
+
+// The desktop host's word for a text that is no JSON at all.
+constexpr const char* kNotJson = "不是有效JSON";
 
 struct Entry {
   const char* name;
@@ -70,20 +83,30 @@ Flags::Flags(const std::vector<std::string>& args, std::size_t from, std::initia
   }
 }
 
-std::string readFile(const std::string& path) {
+std::string readSaveText(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) throw Failure{path + " is a directory, not a save file", false};
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw Failure{"cannot read " + path};
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  if (!in) throw Failure{"cannot read " + path, false};
+  // Bounded, so a device or a pipe that never ends is still refused.
+  std::string text(kFileLimit + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.bad()) throw Failure{"cannot read " + path, false};
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (text.size() > kFileLimit) throw Refused{"存档大小无效"};
+  // As the host takes a file: a byte-order mark is no JSON whitespace, and the
+  // reader would stop at a NUL byte and never see what follows it.
+  if (text.starts_with("\xEF\xBB\xBF") || text.find('\0') != std::string::npos) throw Refused{kNotJson};
+  return text;
 }
 
 GameState loadJourney(const std::string& path) {
-  std::string text = readFile(path);
   try {
-    return parseSave(text);
+    return parseSave(readSaveText(path));
   } catch (const SaveRefused& e) {
-    throw Failure{path + ": " + e.what()};
+    throw Refused{path + ": " + e.what()};
+  } catch (const Refused& r) {
+    throw Refused{path + ": " + r.message};
   }
 }
 
@@ -104,11 +127,13 @@ Point parsePoint(const std::string& text, const char* what) {
 // qiongli-cli check FILE: "ok", or exactly the refusal message.
 int cmdCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream&) {
   if (args.size() != 2) throw Failure{"check needs exactly one FILE"};
-  std::string text = readFile(args[1]);
   try {
-    parseSave(text);
+    parseSave(readSaveText(args[1]));
   } catch (const SaveRefused& e) {
     out << e.what() << '\n';
+    return 1;
+  } catch (const Refused& r) {
+    out << r.message << '\n';
     return 1;
   }
   out << "ok\n";
@@ -118,12 +143,10 @@ int cmdCheck(const std::vector<std::string>& args, std::ostream& out, std::ostre
 // qiongli-cli upgrade FILE: the save as this version writes it.
 int cmdUpgrade(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (args.size() != 2) throw Failure{"upgrade needs exactly one FILE"};
-  std::string text = readFile(args[1]);
   try {
-    out << serializeState(parseSave(text)) << '\n';
+    out << serializeState(parseSave(readSaveText(args[1]))) << '\n';
   } catch (const SaveRefused& e) {
-    err << e.what() << '\n';
-    return 1;
+    throw Refused{e.what()};
   }
   return 0;
 }
@@ -150,8 +173,9 @@ std::string oneOf(const std::optional<std::string>& v, const char* fallback, con
   throw Failure{std::string("bad value for ") + flag + ": " + *v};
 }
 
-int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  installGame();
+namespace {
+
+int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   try {
     if (args.empty()) throw Failure{"no command given"};
     if (args[0] == "--help" || args[0] == "help") {
@@ -162,9 +186,26 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       if (args[0] == c.name) return c.run(args, out, err);
     throw Failure{"unknown command: " + args[0]};
   } catch (const Failure& f) {
-    err << "qiongli-cli: " << f.message << '\n' << kUsage;
+    err << "qiongli-cli: " << f.message << '\n';
+    if (f.usage) err << kUsage;
     return 2;
+  } catch (const Refused& r) {
+    err << "qiongli-cli: " << r.message << '\n';
+    return 1;
   }
+}
+
+}  // namespace
+
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  installGame();
+  int code = runCommand(args, out, err);
+  // A script must not take a cut-off save for a whole one.
+  if (!out.flush()) {
+    err << "qiongli-cli: the output could not be written\n";
+    return 3;
+  }
+  return code;
 }
 
 }  // namespace qiongli::cli

@@ -13,11 +13,19 @@
 
 namespace qiongli::cli {
 
-// Exit codes: 0 done, 1 a check refused, 2 bad arguments.
+// Exit codes: 0 done; 1 a save or an action refused; 2 bad arguments or a
+// file that cannot be read; 3 the output could not be written.
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-// A bad argument: the message goes to stderr and the tool exits with 2.
+// A bad argument: the message goes to stderr and the tool exits with 2, with
+// the usage text when the command line itself was at fault.
 struct Failure {
+  std::string message;
+  bool usage = true;
+};
+
+// A save refused: the message goes to stderr and the tool exits with 1.
+struct Refused {
   std::string message;
 };
 
@@ -46,9 +54,12 @@ int cmdNew(const std::vector<std::string>& args, std::ostream& out, std::ostream
 int cmdDo(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int cmdSim(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-// Reads a journey from a save file through the full validation chain; a
-// missing file or a refused save is a Failure.
-std::string readFile(const std::string& path);
+// The text of a save file, read as the desktop host reads one: a file that
+// cannot be read (missing, a directory) is a Failure; one too large for any
+// save, or one with a byte-order mark or a NUL byte, is Refused.
+std::string readSaveText(const std::string& path);
+// A journey from a save file through the full validation chain; a refusal is
+// Refused, naming the file.
 GameState loadJourney(const std::string& path);
 // A finite number, or "X,Y"; anything else is a Failure naming `what`.
 double parseNumber(const std::string& text, const char* what);
