@@ -23,13 +23,17 @@ constexpr const char* kUsage =
     "      exits 1 when the action is refused (then only the message changes). For example:\n"
     "        craft RECIPE [--count 1..5] | build TYPE X,Y [--snap] | plant [X,Y] | use ITEM |\n"
     "        research TECH | station BUILDING ACTION | store BUILDING ITEM N |\n"
-    "        take BUILDING ITEM N | repair ITEM | dismantle BUILDING | fuel [BUILDING]\n"
+    "        take BUILDING ITEM N | repair ITEM | dismantle BUILDING | fuel [BUILDING] |\n"
+    "        station BUILDING promote|beacon|ascend|manifest:ITEM|ending:stay|ending:return |\n"
+    "        trial TRIAL OPTION | dash [DX DY] | return | freeplay\n"
     "  qiongli-cli do --list\n"
     "      lists every action with its arguments\n"
     "  qiongli-cli sim [--load FILE | --seed N --mode M --campaign C] --seconds S\n"
     "                  [--move X,Y] [--sprint] [--interact] [--attack] [--walk-to X,Y]\n"
-    "      runs the simulation 60 steps per game second with those held controls\n"
-    "      (or a click-to-walk route) and prints the final save text\n";
+    "                  [--do \"ACTION ARGS\"]...\n"
+    "      runs the --do actions in order (each result on stderr), then the simulation\n"
+    "      60 steps per game second with those held controls (or a click-to-walk route)\n"
+    "      and prints the final save text\n";
 
 struct Entry {
   const char* name;
