@@ -93,8 +93,7 @@ ActionResult meditate(GameState& s, Building& b) {
   const bool care = focus(s) == "care";
   const double gain = care ? 5 : 4;
   s.inventory["flower"] -= 1;
-  // Capped at 100, but never lowers a store that handbook rewards lifted past it.
-  s.resonance = std::max(s.resonance, std::min(100.0, s.resonance + gain));
+  gainResonance(s, gain);
   s.player.clarity = std::min(100.0, s.player.clarity + 18);
   s.meditationCooldown = 12;
   say(s, "你听见了风与树林的回应。共鸣 +" + numberText(gain) + "，意识 +18。", true);

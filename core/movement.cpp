@@ -85,7 +85,7 @@ bool applyHit(GameState& s, MapNode& node) {
   s.ecology = std::clamp(s.ecology + row->eco * factor, 0.0, 100.0);
   discover(s, "node:" + std::string(node.type));
   s.insight += row->insight;
-  if (row->resonance > 0) s.resonance = std::min(100.0, s.resonance + row->resonance);
+  if (row->resonance > 0) gainResonance(s, row->resonance);
   for (const Module* m : modules())
     if (m->on.depleted) m->on.depleted(s, node, *row);
 

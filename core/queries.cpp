@@ -61,6 +61,7 @@ std::optional<std::vector<Condition>> promotionConditions(const GameState& s) {
   return ask<&Answers::promotionConditions>(std::optional<std::vector<Condition>>(), s);
 }
 std::optional<Goal> guideGoal(const GameState& s) { return ask<&Answers::guideGoal>(std::optional<Goal>(), s); }
+std::vector<Advice> advice(const GameState& s) { return ask<&Answers::advice>(std::vector<Advice>(), s); }
 std::string endingChoice(const GameState& s) { return ask<&Answers::endingChoice>(std::string(), s); }
 std::optional<std::string> beginnerGoal(const GameState& s) {
   return ask<&Answers::beginnerGoal>(std::optional<std::string>(), s);
@@ -90,6 +91,10 @@ std::optional<std::vector<Condition>> objectives(const GameState& s, int tier) {
   return ask<&Answers::objectives>(std::optional<std::vector<Condition>>(), s, tier);
 }
 bool isWeapon(std::string_view item) { return ask<&Answers::isWeapon>(false, item); }
+bool villageUnmet(const GameState& s, std::string_view village) {
+  return ask<&Answers::villageUnmet>(false, s, village);
+}
+bool robotless(const GameState& s) { return ask<&Answers::robotless>(false, s); }
 
 Abilities abilities(const GameState& s) {
   Abilities a;

@@ -51,6 +51,7 @@ std::string promotionStation(std::int64_t level);  // the building that promotes
 // The current level's promotion conditions; nothing while the tiers are not built.
 std::optional<std::vector<Condition>> promotionConditions(const GameState& state);
 std::optional<Goal> guideGoal(const GameState& state);
+std::vector<Advice> advice(const GameState& state);  // at most three things worth doing now
 std::string endingChoice(const GameState& state);  // "stay", "return" or empty
 std::optional<std::string> beginnerGoal(const GameState& state);
 bool expertGuidance(const GameState& state);       // the full guidance is on
@@ -68,6 +69,10 @@ std::string runSeed(const GameState& state);  // its seed, shown on photos; empt
 std::optional<std::vector<std::pair<std::string, std::string>>> completedTrials(const GameState& state);
 std::optional<std::vector<Condition>> objectives(const GameState& state, int tier);
 bool isWeapon(std::string_view item);
+// The village of that id is still to be met (no: nothing to meet).
+bool villageUnmet(const GameState& state, std::string_view village);
+// Camp robots exist in this game and none is assembled yet (no).
+bool robotless(const GameState& state);
 // A node's name where a module knows better than the node table (a trial, a site).
 std::optional<std::string> nodeName(const GameState& state, const MapNode& node);
 

@@ -37,6 +37,7 @@ struct StepInput {
   Controls controls;
   bool moved = false;     // the player moved by hand this step
   bool attacked = false;  // the attack control was held this step
+  bool attuning = false;  // a trial attunement was running when the step began
 };
 
 // How a module's section has changed across save versions.
@@ -129,6 +130,7 @@ struct Answers {
   std::string (*promotionStation)(std::int64_t level) = nullptr;
   std::optional<std::vector<Condition>> (*promotionConditions)(const GameState&) = nullptr;
   std::optional<Goal> (*guideGoal)(const GameState&) = nullptr;
+  std::vector<Advice> (*advice)(const GameState&) = nullptr;
   std::string (*endingChoice)(const GameState&) = nullptr;
   std::optional<std::string> (*beginnerGoal)(const GameState&) = nullptr;
   bool (*expert)(const GameState&) = nullptr;
@@ -147,6 +149,9 @@ struct Answers {
   std::optional<std::vector<std::pair<std::string, std::string>>> (*completedTrials)(const GameState&) = nullptr;
   std::optional<std::vector<Condition>> (*objectives)(const GameState&, int tier) = nullptr;
   bool (*isWeapon)(std::string_view item) = nullptr;
+  // What the advice cards ask of villages and camp robots.
+  bool (*villageUnmet)(const GameState&, std::string_view village) = nullptr;
+  bool (*robotless)(const GameState&) = nullptr;
 };
 
 struct Module {

@@ -1,6 +1,7 @@
 // Numbers inside the texts the player reads, rounded the way each text asks.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace qiongli {
@@ -10,5 +11,6 @@ std::string intText(double v);     // rounded to the nearest whole number
 std::string ceilText(double v);    // rounded up
 std::string floorText(double v);   // rounded down
 std::string oneDecimal(double v);  // one digit after the point
+std::string tierNumeral(std::int64_t level);  // Ⅰ..Ⅸ, the tier's numeral
 
 }  // namespace qiongli

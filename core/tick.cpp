@@ -70,7 +70,7 @@ void stepRegrowth(GameState& s) {
     n.respawnAt = 0;
     if (n.sapling.value_or(false)) {
       n.sapling.reset();
-      s.resonance = std::min(100.0, s.resonance + 1);
+      gainResonance(s, 1);
     }
   }
 }
@@ -108,7 +108,9 @@ void tick(GameState& s, double dt, const Controls& controls) {
   s.interactCooldown = std::max(0.0, s.interactCooldown - dt);
   s.meditationCooldown = std::max(0.0, s.meditationCooldown - dt);
 
-  // 3-5. Movement, gathering and a held attack.
+  // 3-5. Movement, gathering and a held attack. A hand move drops a trial
+  // attunement here; the tiers' step still has to say so.
+  const bool attuning = s.channel.has_value();
   const bool moved = stepMovement(s, dt, controls);
   stepGathering(s, dt);
   if (controls.attack)
@@ -119,7 +121,7 @@ void tick(GameState& s, double dt, const Controls& controls) {
   stepHunger(s, dt, moved && controls.sprint);
 
   // 7. The modules, in their fixed order.
-  const StepInput input{dt, controls, moved, controls.attack};
+  const StepInput input{dt, controls, moved, controls.attack, attuning};
   for (const Module* m : modules(Order::step))
     if (m->step) m->step(s, input);
 

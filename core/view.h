@@ -87,9 +87,10 @@ struct PanelRow {
 };
 
 // Facts the HUD and the panels show for modules.
-struct Condition {  // one promotion condition
+struct Condition {  // one promotion condition or campaign objective
   std::string text;
   bool met = false;
+  std::string map;  // the map an objective belongs to; empty: any
 };
 struct Goal {  // the guide's current goal
   std::string title, text, progress, hint;
@@ -100,6 +101,11 @@ struct Abilities {  // the ability bar: cooldowns in seconds, percentages
   bool projectionOn = false;
   bool contractActive = false;
   std::optional<double> explore, attune;
+};
+struct Advice {  // one card of "what is worth doing now"
+  std::string title, text, button;
+  std::string action;    // the data-do it runs, or empty
+  std::string category;  // else the craft tab it opens
 };
 struct Source {  // where a missing material comes from
   std::string text;

@@ -159,6 +159,10 @@ void discover(GameState& state, std::string_view key, double insight) {
   state.insight += insight;
 }
 
+void gainResonance(GameState& state, double amount) {
+  state.resonance = std::max(state.resonance, std::min(100.0, state.resonance + amount));
+}
+
 double distance(double ax, double ay, double bx, double by) { return std::hypot(ax - bx, ay - by); }
 
 bool contains(const std::vector<std::string>& list, std::string_view value) {

@@ -65,6 +65,9 @@ void spend(GameState& state, std::span<const Amount> cost);
 void give(GameState& state, std::span<const Amount> bag);
 void give(GameState& state, const ItemBag& bag);
 void discover(GameState& state, std::string_view key, double insight = 3);
+// Resonance earned: capped at 100, but a store that handbook rewards lifted
+// past 100 is never lowered by it.
+void gainResonance(GameState& state, double amount);
 
 double distance(double ax, double ay, double bx, double by);
 bool contains(const std::vector<std::string>& list, std::string_view value);

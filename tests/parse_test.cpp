@@ -77,7 +77,19 @@ TEST_F(Parse, BrokenRecordsEachWithTheirMessage) {
       {"501-character journal text", [](Json& r) { r["journal"][0]["text"] = std::string(501, 'x'); }, "日志数据无效"},
       {"trial completed twice", [](Json& r) { r["expansion"]["completed"] = {"tide", "tide"}; }, "遗迹进度无效"},
       {"trial choice as number", [](Json& r) { r["expansion"]["choices"]["tide"] = 1; }, "遗迹选择无效"},
+      {"trial completed unlisted", [](Json& r) { r["expansion"]["completed"] = {"moon"}; }, "遗迹进度无效"},
+      {"choice of an unlisted trial", [](Json& r) { r["expansion"]["choices"]["moon"] = "listen"; }, "遗迹选择无效"},
+      {"choice of another trial's option", [](Json& r) { r["expansion"]["choices"]["tide"] = "repair"; }, "遗迹选择无效"},
       {"ending unknown", [](Json& r) { r["expansion"]["ending"] = "maybe"; }, "能力状态无效"},
+      {"dash cooldown negative", [](Json& r) { r["expansion"]["dashCooldown"] = -1; }, "能力状态无效"},
+      {"trial site of no trial", [](Json& r) {
+         for (Json& n : r["nodes"])
+           if (n["type"] == "trial") n["trialId"] = "moon";
+       }, "遗迹位置无效"},
+      {"trial site without its trial", [](Json& r) {
+         for (Json& n : r["nodes"])
+           if (n["type"] == "trial") n.erase("trialId");
+       }, "遗迹位置无效"},
       {"chest with an unknown item", [](Json& r) {
          r["buildings"].push_back({{"builtAt", 30}, {"id", "b0-3000"}, {"type", "chest"}, {"x", 1300}, {"y", 1600},
                                    {"fuel", 0}, {"readyAt", 105}, {"stored", 0}, {"productionAt", 30},
@@ -109,6 +121,12 @@ TEST_F(Parse, BrokenRecordsEachWithTheirMessage) {
                                                  {"explored", Json::array()}, {"creatures", Json::array()},
                                                  {"savedAt", 10}};
        }, "资源地图数据无效"},
+      {"stored world with a trial site of no trial", [](Json& r) {
+         r["expedition"]["worlds"]["verdant"] = {{"nodes", {{{"id", "v1"}, {"type", "trial"}, {"x", 100}, {"y", 100}, {"hp", 1},
+                                                             {"available", true}, {"respawnAt", 0}, {"trialId", "moon"}}}},
+                                                 {"buildings", Json::array()}, {"explored", Json::array()},
+                                                 {"creatures", Json::array()}, {"savedAt", 10}};
+       }, "遗迹位置无效"},
       {"stored world fog as text", [](Json& r) {
          r["expedition"]["worlds"]["verdant"] = {{"nodes", Json::array()}, {"buildings", Json::array()},
                                                  {"explored", "all"}, {"creatures", Json::array()}, {"savedAt", 10}};

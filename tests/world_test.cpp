@@ -89,7 +89,7 @@ TEST_F(World, GeneratedNodesKeepTheirRules) {
       ASSERT_NE(NODES().find(n.type), nullptr);
       EXPECT_EQ(n.hp, NODES().find(n.type)->hp);
       EXPECT_TRUE(n.available);
-      if (i < 12 || n.type == "ruin") continue;  // fixed places
+      if (i < 12 || n.type == "ruin" || !n.id.starts_with("n")) continue;  // fixed places, the modules' own
       EXPECT_GE(distance(n.x, n.y, world::spawn.x, world::spawn.y), 220);
       for (std::size_t j = 0; j < i; ++j)
         EXPECT_GE(distance(n.x, n.y, s.nodes[j].x, s.nodes[j].y), 55) << "too close to " << s.nodes[j].id;
@@ -128,17 +128,20 @@ TEST_F(World, NewJourneyRecord) {
   EXPECT_EQ(s.inventory.get("grass"), 2);
   ASSERT_EQ(s.journal.size(), 1u);
   EXPECT_EQ(s.journal[0].text, "你在苔湾醒来。远处的古老信标仍然沉默。");
-  // Starter nodes at their offsets, ids by position, then the ruins last.
+  // Starter nodes at their offsets, ids by position, then the ruins; the
+  // modules' fixed places follow the generated ones.
   EXPECT_EQ(s.nodes[0].id, "n0");
   EXPECT_EQ(s.nodes[0].type, "twig");
   EXPECT_EQ(s.nodes[0].x, 1195);
   EXPECT_EQ(s.nodes[11].type, "flower");
   EXPECT_EQ(s.nodes[11].y, 1850);
   ASSERT_GE(s.nodes.size(), 16u);
-  const MapNode& lastRuin = s.nodes.back();
-  EXPECT_EQ(lastRuin.type, "ruin");
-  EXPECT_EQ(lastRuin.x, 2850);
-  EXPECT_EQ(lastRuin.id, "n" + std::to_string(s.nodes.size() - 1));
+  const auto generated = std::find_if(s.nodes.rbegin(), s.nodes.rend(), [](const MapNode& n) { return n.type == "ruin"; });
+  ASSERT_NE(generated, s.nodes.rend());
+  const std::size_t lastRuin = static_cast<std::size_t>(s.nodes.rend() - generated) - 1;
+  EXPECT_EQ(s.nodes[lastRuin].x, 2850);
+  EXPECT_EQ(s.nodes[lastRuin].id, "n" + std::to_string(lastRuin));
+  for (std::size_t i = lastRuin + 1; i < s.nodes.size(); ++i) EXPECT_FALSE(s.nodes[i].id.starts_with("n")) << i;
 }
 
 TEST_F(World, FogRevealStaysInGridAndListsOnce) {

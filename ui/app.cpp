@@ -66,11 +66,6 @@ std::optional<FrameSummary> FrameStats::summary() const {
   return s;
 }
 
-std::string tierNumeral(std::int64_t level) {
-  static constexpr std::string_view kNumerals[] = {"Ⅰ", "Ⅱ", "Ⅲ", "Ⅳ", "Ⅴ", "Ⅵ", "Ⅶ", "Ⅷ", "Ⅸ"};
-  return std::string(kNumerals[std::clamp<std::int64_t>(level, 1, 9) - 1]);
-}
-
 App::App(Dom& dom, Surface& surface, KeyValueStore& store)
     : dom_(dom), surface_(surface), store_(store), sound_(store) {}
 

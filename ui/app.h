@@ -315,9 +315,6 @@ struct PanelTitle {
 };
 const PanelTitle* panelTitle(std::string_view id);
 
-// Small text helpers shared by the HUD and the panels.
-std::string tierNumeral(std::int64_t level);  // Ⅰ..Ⅸ
-
 // The context prompt's verb for a node or building type.
 std::string_view promptVerb(std::string_view type, bool building);
 // The hotbar's item for a slot 1..8 after the substitutions.

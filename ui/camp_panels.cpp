@@ -331,17 +331,6 @@ std::string promotionStationSection(const GameState& s, const Building& b) {
          "</div></section>";
 }
 
-std::string forgeSection() {
-  static constexpr Amount kManifest[] = {{"wood", 12}, {"stone", 10}, {"ore", 8}, {"crystal", 4},
-                                          {"berry", 8}, {"grass", 10}, {"seed", 6}};
-  std::string html = "<section class=\"camp-section\"><h3 class=\"camp-heading\">意念显化 · 每次 3 共鸣</h3><div "
-                     "class=\"camp-buttons\">";
-  for (const Amount& a : kManifest)
-    html += button(attr("data-station", "manifest:" + std::string(a.id)),
-                   escapeHtml(itemName(a.id) + " ×" + std::to_string(a.count)));
-  return html + "</div>" + para("显化后返回荒野，5 秒后可再次使用。", "camp-note") + "</section>";
-}
-
 std::string archiveSection(const GameState& s) {
   auto done = completedTrials(s);
   if (!done) return {};
@@ -563,15 +552,14 @@ PanelView stationPanel(const GameState& s, std::string_view id) {
   if (b.type == "resonator") body += resonatorSection(s);
   if (b.type == "beacon") body += beaconSection(s);
   body += moduleSections(s, b, StationPart::after);
-  body += moduleSections(s, b, StationPart::last);
   if (companionPost(b.type)) body += postSection(b);
   if (b.type == "chest" || b.type == "synthesizer") body += storageSection(s, b);
   body += promotionStationSection(s, b);
-  if (b.type == "forge") body += forgeSection();
   if (b.type == "garden") body += para("每秒恢复 0.04 生态与 0.025 共鸣。三个不同区域的花园可以完成守序试炼。", "camp-note");
   if (b.type == "gate") body += "<div class=\"camp-buttons\">" + doButton("return", "归途传送 · 2 共鸣", "primary") + "</div>";
   if (b.type == "archive") body += archiveSection(s);
   if (b.type == "ascension") body += ascensionSection(s);
+  body += moduleSections(s, b, StationPart::last);
   body += "<footer class=\"camp-dismantle\">" + doButton("dismantle", "拆除设施", "danger") +
           para("返还一半基础材料，需二次确认。", "camp-note") + "</footer>";
   return {buildingName(b.type), "营地生活", body};

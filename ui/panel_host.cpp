@@ -26,7 +26,6 @@ constexpr PanelTitle kTitles[] = {
     {"dismantle", "拆除设施", "营地整理"},
     {"safety", "接下来，先准备什么", "生存预警与四季趋势"},
     {"map", "脚步之外，仍是未知", "EXPLORE"},
-    {"journey", "穹砾 · 文明之路", "从一根树枝，到整个星海"},
     {"controls", "操作与画面", "设备设置"},
     {"privacy", "本地进度与隐私", "穹砾 离线单机版"},
     {"restore", "存档恢复点", "保留迁移前旧档"},

@@ -296,6 +296,18 @@ std::string safety(const App& app) {
 std::string guide(const App& app) {
   std::string body;
   if (auto goal = beginnerGoal(app.state())) body += "<p class=\"lead\">" + escapeHtml(*goal) + "</p>";
+  // The three things most worth doing now.
+  if (std::vector<Advice> cards = advice(app.state()); !cards.empty()) {
+    body += "<h3 class=\"camp-heading\">现在最值得做的三件事</h3><div class=\"camp-cards advice\">";
+    for (const Advice& a : cards) {
+      const std::string opener = a.action.empty() ? "data-open-category=\"" + escapeHtml(a.category) + "\""
+                                                  : "data-do=\"" + escapeHtml(a.action) + "\"";
+      body += "<article class=\"camp-card\"><div class=\"camp-card-main\"><h3>" + escapeHtml(a.title) + "</h3><p>" +
+              escapeHtml(a.text) + "</p><div class=\"camp-buttons\"><button type=\"button\" " + opener + ">" +
+              escapeHtml(a.button) + "</button></div></div></article>";
+    }
+    body += "</div>";
+  }
   body += "<div class=\"actions\">" + button("guide-toggle", "展开全部系统", "primary") +
           "<button type=\"button\" data-village-action=\"replay\">重看开场</button></div>";
   return panelFrame("第一夜生存引导", "可以随时展开全部系统", body);

@@ -200,12 +200,12 @@ void App::dispatchAction(std::string_view id) {
     return walkToObject(fire->id);
   }
   if (id == "guide-promotion") {
-    std::string station = state_.level == 1   ? "resonator"
-                          : state_.level == 2 ? "beacon"
-                                              : promotionStation(state_.level);
+    const std::string station = promotionStation(state_.level);
     for (const Building& b : state_.buildings)
       if (!station.empty() && b.type == station) return walkToObject(b.id);
-    ui_.craftTab = state_.level == 2 ? "advanced" : "camp";
+    // The tab where the station is made.
+    const RecipeRow* recipe = station.empty() ? nullptr : recipeForBuilding(station);
+    ui_.craftTab = recipe ? std::string(recipe->category) : "camp";
     openPanel("craft");
     const BuildingName* name = station.empty() ? nullptr : BUILDING_NAMES().find(station);
     showToast("先建造" + std::string(name ? name->name : "当前阶段晋升设施") + "，再按成长清单完成条件。");
@@ -224,12 +224,6 @@ void App::dispatchAction(std::string_view id) {
     return openPanel("new");
   }
   if (id == "confirm-new") return confirmNew();
-  if (id == "freeplay") {
-    state_.status = "playing";
-    ui_.endingShown = false;
-    closePanel();
-    return;
-  }
   if (id == "export") return exportSave();
   if (id == "import") return importSave();
   if (id == "reload-render") {

@@ -11,11 +11,8 @@
 #include <ostream>
 
 namespace qiongli::cli {
-namespace {
 
-// The action's arguments, by the names its row gives them: in place first,
-// then as --name VALUE (a flag as --name alone).
-ActionArgs readArgs(const ActionRow& row, const std::vector<std::string>& words) {
+ActionArgs actionArguments(const ActionRow& row, const std::vector<std::string>& words) {
   std::vector<const Param*> inPlace;
   for (const Param& p : row.params)
     if (!p.option) inPlace.push_back(&p);
@@ -51,6 +48,8 @@ ActionArgs readArgs(const ActionRow& row, const std::vector<std::string>& words)
   return args;
 }
 
+namespace {
+
 int list(std::ostream& out) {
   for (const ActionRow* row : actionTable()) {
     out << row->id;
@@ -81,7 +80,7 @@ int cmdDo(const std::vector<std::string>& args, std::ostream& out, std::ostream&
   if (words.empty()) throw Failure{"do needs an action"};
   const ActionRow* row = findAction(words[0]);
   if (!row) throw Failure{"unknown action: " + words[0] + " (do --list shows them)"};
-  ActionArgs actionArgs = readArgs(*row, std::vector<std::string>(words.begin() + 1, words.end()));
+  ActionArgs actionArgs = actionArguments(*row, std::vector<std::string>(words.begin() + 1, words.end()));
   GameState state = loadJourney(*file);
   ActionResult result = runAction(state, *row, std::move(actionArgs));
   err << toJsonText(result) << '\n';

@@ -1,7 +1,9 @@
 // qiongli-cli sim: headless play. Runs the simulation step 60 times per game
 // second with held controls, or along a click-to-walk route, and prints the
-// journey it ends with.
+// journey it ends with. Actions given with --do run first, in order: what a
+// save cannot carry (an attunement) can still be started and played out.
 
+#include "core/actions.h"
 #include "core/journey.h"
 #include "core/movement.h"
 #include "core/tick.h"
@@ -10,6 +12,7 @@
 
 #include <cmath>
 #include <ostream>
+#include <sstream>
 
 namespace qiongli::cli {
 namespace {
@@ -17,9 +20,35 @@ namespace {
 constexpr int kStepsPerSecond = 60;
 constexpr double kMaxSeconds = 30 * 24 * 3600.0;  // a month of play is plenty
 
+// "ACTION ARGS..." as the tool's words; the row and its arguments.
+struct Planned {
+  const ActionRow* row;
+  ActionArgs args;
+};
+Planned plan(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  if (words.empty()) throw Failure{"--do needs an action"};
+  const ActionRow* row = findAction(words[0]);
+  if (!row) throw Failure{"unknown action: " + words[0] + " (do --list shows them)"};
+  return {row, actionArguments(*row, std::vector<std::string>(words.begin() + 1, words.end()))};
+}
+
 }  // namespace
 
-int cmdSim(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int cmdSim(const std::vector<std::string>& all, std::ostream& out, std::ostream& err) {
+  // --do may be given many times; the other flags once.
+  std::vector<std::string> args;
+  std::vector<Planned> actions;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    if (all[i] != "--do") {
+      args.push_back(all[i]);
+      continue;
+    }
+    if (i + 1 >= all.size()) throw Failure{"missing value after --do"};
+    actions.push_back(plan(all[++i]));
+  }
   Flags flags(args, 1, {"--load", "--seed", "--mode", "--campaign", "--seconds", "--move", "--walk-to"},
               {"--sprint", "--interact", "--attack"});
   if (!flags.rest().empty()) throw Failure{"unknown argument: " + flags.rest().front()};
@@ -50,6 +79,8 @@ int cmdSim(const std::vector<std::string>& args, std::ostream& out, std::ostream
   c.sprint = flags.has("--sprint");
   c.interact = flags.has("--interact");
   c.attack = flags.has("--attack");
+  // Each action's result as one JSON line on stderr, as `do` writes it.
+  for (Planned& a : actions) err << toJsonText(runAction(s, *a.row, std::move(a.args))) << '\n';
   if (auto to = flags.get("--walk-to")) {
     Point p = parsePoint(*to, "--walk-to");
     ActionResult r = walkTo(s, p.x, p.y);

@@ -3,6 +3,7 @@
 // commands.cpp.
 #pragma once
 
+#include "core/actions.h"
 #include "core/state.h"
 
 #include <iosfwd>
@@ -64,6 +65,10 @@ GameState loadJourney(const std::string& path);
 // A finite number, or "X,Y"; anything else is a Failure naming `what`.
 double parseNumber(const std::string& text, const char* what);
 Point parsePoint(const std::string& text, const char* what);
+
+// An action's arguments from the tool's words, by the names its row gives
+// them: in place first, then as --name VALUE (a flag as --name alone).
+ActionArgs actionArguments(const ActionRow& row, const std::vector<std::string>& words);
 
 int cmdCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int cmdUpgrade(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
