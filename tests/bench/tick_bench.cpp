@@ -5,29 +5,12 @@
 #include "core/tick.h"
 #include "core/world.h"
 #include "game/install.h"
+#include "tests/bench/crowded.h"
 
 #include <benchmark/benchmark.h>
 
 namespace qiongli {
 namespace {
-
-GameState crowded() {
-  GameState s = newOdysseyJourney(20261022);
-  const char* types[] = {"tree", "rock", "bush", "grass", "flower", "ore"};
-  for (int i = 0; s.nodes.size() < 1500; ++i) {
-    double x = 300 + (i * 37) % 3000, y = 350 + (i * 53) % 2100;
-    if (!isLand(x, y)) continue;
-    s.nodes.push_back({.id = "c" + std::to_string(i), .type = types[i % 6], .x = x, .y = y, .hp = 1});
-  }
-  const char* kinds[] = {"campfire", "chest", "farm", "drill", "shelter", "table"};
-  for (int i = 0; s.buildings.size() < 300; ++i) {
-    double x = 500 + (i * 71) % 2600, y = 500 + (i * 29) % 1800;
-    if (!isLand(x, y)) continue;
-    s.buildings.push_back({.builtAt = 28, .id = "b" + std::to_string(i) + "-2800", .type = kinds[i % 6], .x = x,
-                           .y = y, .fuel = i % 6 == 0 ? 200.0 : 0.0});
-  }
-  return s;
-}
 
 void run(benchmark::State& st, GameState s) {
   Controls walk{.x = 1, .y = 0.3};

@@ -55,10 +55,15 @@ for (const [what, text] of Object.entries(poisons)) {
   tests[`${what}, in every key`] = async () => {
     const { page, url, problems, close } = await openGame();
     try {
+      // The plain page asks for an icon the game never serves.
+      await page.route('**/favicon.ico', (route) => route.fulfill({ status: 204 }));
       await page.goto(url);
       for (let k = 0; k + 1 < keys.length; k++) {
         const values = { [keys[k]]: text };
         for (let n = k + 1; n < keys.length; n++) values[keys[n]] = at(xOf(n), n >= 6 ? older : fresh);
+        // The keys are set from a page of the same origin that runs no game:
+        // the game saves its journey as its page goes away.
+        await page.goto(url + 'LICENSE');
         await page.evaluate((v) => {
           localStorage.clear();
           for (const [key, value] of Object.entries(v)) localStorage.setItem(key, value);
@@ -82,7 +87,10 @@ for (const [what, text] of Object.entries(poisons)) {
         await page.click('#panel button[data-do="restore"]');
         await page.waitForFunction(() => (document.querySelector('#panel') || {}).textContent.includes('存档恢复点'));
         const listed = await page.$$eval('#panel [data-recovery]', (b) => b.map((e) => e.dataset.recovery));
-        assert(!listed.includes(keys[k]), `${where_}: the poisoned key is not offered`);
+        // Saving may have put a readable journey in the poisoned key; the
+        // poison itself is never offered.
+        const offered = await page.evaluate((l) => l.map((key) => localStorage.getItem(key)), listed);
+        assert(!offered.includes(text), `${where_}: the poisoned text is not offered`);
         assert(problems.length === 0, `${where_}:\n${problems.join('\n')}`);
       }
     } finally {
