@@ -86,6 +86,43 @@ TEST(Cli, SimWalkToFollowsARoute) {
   EXPECT_NEAR(s.player.y, 1700, 7);
 }
 
+// --do runs before the first step: an attunement started there is played
+// out; a refused one still plays on, but the status tells the script.
+TEST(Cli, SimRunsItsActionsFirst) {
+  installGame();
+  GameState ready = newOdysseyJourney(20261022);
+  ready.level = 3;
+  ready.chapterCompleted = true;
+  ready.tech.push_back("attunement");
+  ready.resonance = 20;
+  ready.player.x = 645;
+  ready.player.y = 1472;
+  const std::string file = ::testing::TempDir() + "sim-do.json";
+  {
+    std::ofstream f(file);
+    f << serializeState(ready);
+  }
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string completed, stderrHas;  // completed: the trial is done
+  } cases[] = {
+      {{"--do", "trial tide listen", "--seconds", "9"}, 0, "tide", "{\"ok\":true}"},
+      {{"--do", "trial tide listen", "--seconds", "7"}, 0, "", "{\"ok\":true}"},
+      {{"--do", "trial vein patience", "--seconds", "1"}, 1, "", "需要6级文明"},
+      {{"--do", "dash 1 0", "--do", "dash 1 0", "--seconds", "1"}, 1, "", "闪步冷却 5 秒"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"sim", "--load", file};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    CliRun r = cli(args);
+    SCOPED_TRACE(c.args[1]);
+    EXPECT_EQ(r.code, c.code) << r.err;
+    EXPECT_NE(r.err.find(c.stderrHas), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("\"completed\":[\"tide\"]") != std::string::npos, !c.completed.empty());
+  }
+}
+
 TEST(Cli, SimBadArgumentsExitTwo) {
   const std::vector<std::vector<std::string>> cases = {
       {"sim"},

@@ -79,18 +79,26 @@ int cmdSim(const std::vector<std::string>& all, std::ostream& out, std::ostream&
   c.sprint = flags.has("--sprint");
   c.interact = flags.has("--interact");
   c.attack = flags.has("--attack");
-  // Each action's result as one JSON line on stderr, as `do` writes it.
-  for (Planned& a : actions) err << toJsonText(runAction(s, *a.row, std::move(a.args))) << '\n';
+  // Each action's result as one JSON line on stderr, as `do` writes it. A
+  // refusal does not stop the play, but the status says it: the script asked
+  // for something that did not happen.
+  bool refused = false;
+  for (Planned& a : actions) {
+    const ActionResult r = runAction(s, *a.row, std::move(a.args));
+    refused = refused || !r.ok;
+    err << toJsonText(r) << '\n';
+  }
   if (auto to = flags.get("--walk-to")) {
     Point p = parsePoint(*to, "--walk-to");
     ActionResult r = walkTo(s, p.x, p.y);
     if (!r.ok) err << "walk-to refused: " << r.reason.value_or("") << '\n';
+    refused = refused || !r.ok;
   }
 
   const long steps = std::lround(seconds * kStepsPerSecond);
   for (long i = 0; i < steps; ++i) tick(s, 1.0 / kStepsPerSecond, c);
   out << serializeState(s) << '\n';
-  return 0;
+  return refused ? 1 : 0;
 }
 
 }  // namespace qiongli::cli

@@ -33,7 +33,7 @@ constexpr const char* kUsage =
     "                  [--do \"ACTION ARGS\"]...\n"
     "      runs the --do actions in order (each result on stderr), then the simulation\n"
     "      60 steps per game second with those held controls (or a click-to-walk route)\n"
-    "      and prints the final save text\n"
+    "      and prints the final save text; status 1 if an action or the route was refused\n"
     "  qiongli-cli check FILE\n"
     "      prints \"ok\", or the reason the save is refused\n"
     "  qiongli-cli upgrade FILE\n"
