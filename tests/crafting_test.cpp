@@ -9,6 +9,7 @@
 #include "core/tick.h"
 #include "core/world.h"
 #include "game/install.h"
+#include "tests/bare_journey.h"
 #include "tests/scoped_module.h"
 
 #include <gtest/gtest.h>
@@ -25,26 +26,8 @@ class Crafting : public ::testing::Test {
   static void SetUpTestSuite() { installGame(); }
 };
 
-// A journey with an empty map and an empty bag; the player stands in the bay.
-GameState bare() {
-  GameState s = newJourney(7);
-  s.nodes.clear();
-  s.buildings.clear();
-  s.inventory.clear();
-  return s;
-}
-
-Building& addBuilding(GameState& s, std::string type, double dx, double dy, double fuel = 0) {
-  Building b;
-  b.id = "t" + std::to_string(s.buildings.size());
-  b.type = std::move(type);
-  b.x = s.player.x + dx;
-  b.y = s.player.y + dy;
-  b.fuel = fuel;
-  if (const BuildingRow* row = BUILDINGS().find(b.type); row && row->inventory) b.inventory = ItemBag{};
-  s.buildings.push_back(b);
-  return s.buildings.back();
-}
+using testkit::addBuilding;
+using testkit::bare;
 
 MapNode& addNode(GameState& s, std::string type, double dx, double dy, bool available = true) {
   MapNode n;

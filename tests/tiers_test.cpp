@@ -14,6 +14,7 @@
 #include "game/install.h"
 #include "persist/parse.h"
 #include "persist/save.h"
+#include "tests/bare_journey.h"
 #include "tests/scoped_module.h"
 
 #include <gtest/gtest.h>
@@ -31,28 +32,11 @@ class Tiers : public ::testing::Test {
   static void SetUpTestSuite() { installGame(); }
 };
 
-// A classic journey with an empty map and an empty bag; the player stands in the bay.
-GameState bare() {
-  GameState s = newJourney(7);
-  s.nodes.clear();
-  s.buildings.clear();
-  s.inventory.clear();
-  return s;
-}
+using testkit::addBuilding;
+using testkit::bare;
 
+// The odyssey campaign, with its objectives in the promotion lists.
 void odyssey(GameState& s) { findModule("odyssey")->load(s.sections.at("odyssey"), Json{{"campaign", "odyssey"}}); }
-
-Building& addBuilding(GameState& s, std::string type, double dx, double dy, double fuel = 0) {
-  Building b;
-  b.id = "t" + std::to_string(s.buildings.size());
-  b.type = std::move(type);
-  b.x = s.player.x + dx;
-  b.y = s.player.y + dy;
-  b.fuel = fuel;
-  if (const BuildingRow* row = BUILDINGS().find(b.type); row && row->inventory) b.inventory = ItemBag{};
-  s.buildings.push_back(b);
-  return s.buildings.back();
-}
 
 MapNode& addNode(GameState& s, std::string id, std::string type, double dx, double dy) {
   MapNode n;

@@ -7,6 +7,7 @@
 #include "core/sections.h"
 #include "ui/camp_panels.h"
 #include "game/install.h"
+#include "tests/bare_journey.h"
 
 #include <gtest/gtest.h>
 
@@ -20,24 +21,13 @@ class CampPanels : public ::testing::Test {
 
 // An empty map and an empty bag; the player stands where the journey starts.
 GameState bare() {
-  GameState s = newJourney(7);
-  s.nodes.clear();
-  s.buildings.clear();
-  s.inventory.clear();
+  GameState s = testkit::bare();
   s.time = 60;
   return s;
 }
 
 Building& addBuilding(GameState& s, std::string type, double dx, double fuel = 0) {
-  Building b;
-  b.id = "t" + std::to_string(s.buildings.size());
-  b.type = std::move(type);
-  b.x = s.player.x + dx;
-  b.y = s.player.y;
-  b.fuel = fuel;
-  if (const BuildingRow* row = BUILDINGS().find(b.type); row && row->inventory) b.inventory = ItemBag{};
-  s.buildings.push_back(b);
-  return s.buildings.back();
+  return testkit::addBuilding(s, std::move(type), dx, 0, fuel);
 }
 
 // The opening tag of the first element whose markup contains `needle`.

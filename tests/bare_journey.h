@@ -1,0 +1,34 @@
+// The journeys rule tests start from: a classic journey with an empty map and
+// an empty bag, the player standing in the bay, and things put beside them.
+#pragma once
+
+#include "core/journey.h"
+#include "core/tables.h"
+
+#include <string>
+#include <utility>
+
+namespace qiongli::testkit {
+
+inline GameState bare() {
+  GameState s = newJourney(7);
+  s.nodes.clear();
+  s.buildings.clear();
+  s.inventory.clear();
+  return s;
+}
+
+// A building dx, dy from the player, with a bag when its type keeps one.
+inline Building& addBuilding(GameState& s, std::string type, double dx, double dy, double fuel = 0) {
+  Building b;
+  b.id = "t" + std::to_string(s.buildings.size());
+  b.type = std::move(type);
+  b.x = s.player.x + dx;
+  b.y = s.player.y + dy;
+  b.fuel = fuel;
+  if (const BuildingRow* row = BUILDINGS().find(b.type); row && row->inventory) b.inventory = ItemBag{};
+  s.buildings.push_back(b);
+  return s.buildings.back();
+}
+
+}  // namespace qiongli::testkit
