@@ -5,6 +5,8 @@
 #include "core/journey.h"
 #include "core/tables.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <utility>
 
@@ -29,6 +31,20 @@ inline Building& addBuilding(GameState& s, std::string type, double dx, double d
   if (const BuildingRow* row = BUILDINGS().find(b.type); row && row->inventory) b.inventory = ItemBag{};
   s.buildings.push_back(b);
   return s.buildings.back();
+}
+
+// A refusal: its reason told once as the message, nothing else changed.
+inline void expectRefused(const GameState& before, const GameState& after, const ActionResult& r,
+                          const std::string& reason) {
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.reason.value_or("(none)"), reason);
+  ASSERT_TRUE(after.message.has_value());
+  EXPECT_EQ(after.message->text, reason);
+  EXPECT_EQ(after.messageSeq, before.messageSeq + 1);
+  GameState expected = before;
+  expected.message = after.message;
+  expected.messageSeq = after.messageSeq;
+  EXPECT_TRUE(expected == after) << "a refusal changed the journey";
 }
 
 }  // namespace qiongli::testkit

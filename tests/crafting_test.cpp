@@ -236,16 +236,9 @@ TEST_F(Crafting, EveryRefusalSaysItsReasonAndChangesNothingElse) {
     SCOPED_TRACE(c.name);
     GameState s = bare();
     c.setup(s);
-    GameState before = s;
-    ActionResult r = c.act(s);
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.reason.value_or("(none)"), c.reason);
-    ASSERT_TRUE(s.message.has_value());
-    EXPECT_EQ(s.message->text, c.reason);
-    EXPECT_EQ(s.messageSeq, before.messageSeq + 1);
-    before.message = s.message;
-    before.messageSeq = s.messageSeq;
-    EXPECT_TRUE(before == s) << "a refusal changed the journey";
+    const GameState before = s;
+    const ActionResult r = c.act(s);
+    testkit::expectRefused(before, s, r, c.reason);
   }
 }
 
