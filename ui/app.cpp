@@ -18,6 +18,9 @@
 namespace qiongli {
 namespace {
 
+// Health lost in one step that makes a heavy hit (a boar's charge, a warden's blow).
+constexpr double kHeavyHit = 10;
+
 // One write through the backup rotation; false when it was refused or the
 // store failed.
 bool writeSave(KeyValueStore& store, const SaveKeys& keys, const std::string& text, SaveMemo& memo) {
@@ -111,6 +114,7 @@ void App::loadPreferences() {
   if (auto q = read(kQuestKey); q && (*q == "open" || *q == "closed")) ui_.questChoice = *q;
   if (auto t = read(kToolbarKey); t && (*t == "expanded" || *t == "collapsed")) ui_.toolbarChoice = *t;
   sound_.load();
+  padSettings_ = readPadSettings(store_);
   ui_.lastCompact.reset();
 }
 
@@ -149,11 +153,13 @@ void App::resetForm() {
 
 Controls App::heldControls() const {
   Controls c;
-  c.x = (held("KeyD") || held("ArrowRight") ? 1 : 0) - (held("KeyA") || held("ArrowLeft") ? 1 : 0) + ui_.stickVector.x;
-  c.y = (held("KeyS") || held("ArrowDown") ? 1 : 0) - (held("KeyW") || held("ArrowUp") ? 1 : 0) + ui_.stickVector.y;
-  c.sprint = held("ShiftLeft") || held("ShiftRight");
-  c.interact = held("KeyE");
-  c.attack = held("Space");
+  c.x = (held("KeyD") || held("ArrowRight") ? 1 : 0) - (held("KeyA") || held("ArrowLeft") ? 1 : 0) + ui_.stickVector.x +
+        ui_.pad.move.x;
+  c.y = (held("KeyS") || held("ArrowDown") ? 1 : 0) - (held("KeyW") || held("ArrowUp") ? 1 : 0) + ui_.stickVector.y +
+        ui_.pad.move.y;
+  c.sprint = held("ShiftLeft") || held("ShiftRight") || ui_.pad.sprint;
+  c.interact = held("KeyE") || ui_.pad.interact;
+  c.attack = held("Space") || ui_.pad.attack;
   return c;
 }
 
@@ -168,7 +174,11 @@ void App::frameStep(double now) {
 
   if (ui_.openPanel.empty() && visible && !r.isContextLost) {
     // A village visit runs in the step in place of the world.
+    const double hp = state_.player.hp;
     tick(state_, dt, heldControls());
+    // A hit taken rumbles the driving controller; a heavy one harder.
+    if (const double lost = hp - state_.player.hp; lost >= 1 && ui_.pad.driver && padSettings_.vibration)
+      dom_.pulsePad(*ui_.pad.driver, lost >= kHeavyHit ? 220 : 110, lost >= kHeavyHit ? 1.0 : 0.5);
     if (state_.request) {
       ActionResult request = *state_.request;
       state_.request.reset();
@@ -228,6 +238,9 @@ void App::clearHeld() {
   ui_.heldKeys.clear();
   ui_.stickVector = {0, 0};
   ui_.attackButtonHeld = false;
+  // The pad's next frame holds again what is still held.
+  ui_.pad.move = ui_.pad.camera = {0, 0};
+  ui_.pad.interact = ui_.pad.attack = ui_.pad.sprint = false;
 }
 
 void App::blur() {

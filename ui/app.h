@@ -14,6 +14,7 @@
 #include "persist/slots.h"
 #include "ui/platform.h"
 #include "ui/renderer.h"
+#include "ui/gamepad.h"
 #include "ui/settings.h"
 #include "ui/sound.h"
 
@@ -120,6 +121,19 @@ struct UiState {
   std::optional<int> stickPointer;
   bool attackButtonHeld = false;
   std::string cursor = "default";
+
+  // The controller: which pad drives (the first one used), its last frame,
+  // what it holds, and whether the prompts show its glyphs (the last input
+  // came from it).
+  struct Pad {
+    std::optional<int> driver;
+    PadSnapshot before;
+    Point move, camera;
+    bool interact = false, attack = false, sprint = false;
+    bool prompts = false;
+    int hotbarSlot = 1;
+    double lastFrame = 0;
+  } pad;
 };
 
 // Modifier state of a key press.
@@ -175,6 +189,14 @@ class App {
   void stickUp(int pointer);
   // The touch attack button held down or lifted.
   void attackButton(bool down);
+  // Controllers: a frame's snapshot of each connected pad, by its index, and
+  // its arrival and departure.
+  void padFrame(int index, const PadSnapshot& snapshot);
+  void padConnected(int index, std::string_view name);
+  void padDisconnected(int index);
+  const PadSettings& padSettings() const { return padSettings_; }
+  void changePadSetting(std::string_view name, std::string_view value);
+  bool padPrompts() const { return ui_.pad.prompts; }
 
   bool saveNow();
   bool startNewJourney();
@@ -266,6 +288,10 @@ class App {
   void wakeSound();
   void afterAction(const ActionResult& r, bool save = true);
   Point dodgeDirection() const;
+  void padPress(std::string_view word);
+  void stepPanelTab(bool backward);
+  // The last input came from the keyboard or a pointer, not the pad.
+  void keysInUse();
 
   // The HUD's writes, through the content cache: unchanged content is never
   // written again.
@@ -288,6 +314,7 @@ class App {
   GameState state_;
   UiState ui_;
   DeviceSettings settings_;
+  PadSettings padSettings_;
   Sound sound_;
   FrameStats stats_;
   std::unique_ptr<WorldRenderer> renderer_;

@@ -131,6 +131,18 @@ constexpr std::pair<std::string_view, std::string_view> kTabs[] = {
     {"tools", "工具"}, {"weapons", "武器"}, {"survival", "生存"},
     {"camp", "营地"},  {"materials", "材料"}, {"advanced", "文明设施"}};
 
+}  // namespace
+
+std::string_view craftTabBeside(std::string_view tab, bool backward) {
+  constexpr int n = static_cast<int>(std::size(kTabs));
+  int at = 0;
+  while (at < n && kTabs[at].first != tab) ++at;
+  if (at == n) return kTabs[0].first;
+  return kTabs[(at + (backward ? n - 1 : 1)) % n].first;
+}
+
+namespace {
+
 std::string sowingCard(const GameState& s) {
   const Amount seed[] = {{"seed", 1}};
   return "<article class=\"camp-card camp-sow\">" + pictureOf("seed") +

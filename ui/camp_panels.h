@@ -66,6 +66,8 @@ std::string meditationRefusal(const GameState& state, const Building& campfire);
 
 // The panels themselves, with the panel state they read handed in.
 PanelView craftPanel(const GameState& state, std::string_view tab);
+// The craft tab before or after this one, wrapping round.
+std::string_view craftTabBeside(std::string_view tab, bool backward);
 PanelView techPanel(const GameState& state);
 PanelView bagPanel(const GameState& state);
 PanelView stationPanel(const GameState& state, std::string_view buildingId);

@@ -297,6 +297,9 @@ void App::refreshHud() {
   }
   write("touch-interact", village ? "交谈" : "采集");
 
+  // The focus ring stays visible while the controller drives the panels.
+  writeClass("body", "pad", ui_.pad.prompts);
+
   // Beginner guidance and the growth strip.
   std::optional<std::string> beginner = beginnerGoal(s);
   writeClass("body", "guided", beginner.has_value());
@@ -411,11 +414,15 @@ void App::refreshHud() {
       std::string title = row ? std::string(row->name) : id;
       if (row && row->edible()) title += " · 点击食用";
       else if (tool) title += " · 采集时自动使用";
+      // With the controller, the d-pad's slot is marked and its up arrow uses it.
+      const bool chosen = ui_.pad.prompts && slot == ui_.pad.hotbarSlot;
+      const std::string key = !ui_.pad.prompts ? "<kbd>" + std::to_string(slot) + "</kbd>"
+                              : chosen         ? std::string("<kbd class=\"pad\">▲</kbd>")
+                                               : std::string();
       html += std::string("<button type=\"button\" class=\"slot") + (count <= 0 ? " empty" : "") + (lit ? " lit" : "") +
-              "\" data-use=\"" + escapeHtml(id) + "\" title=\"" + escapeHtml(title) + "\" aria-label=\"" +
-              escapeHtml(title) + "\"" + (count <= 0 ? " disabled" : "") + ">" + itemPicture(id) + "<kbd>" +
-              std::to_string(slot) + "</kbd><span class=\"count\">" + (count > 0 ? std::to_string(count) : "") +
-              "</span>";
+              (chosen ? " chosen" : "") + "\" data-use=\"" + escapeHtml(id) + "\" title=\"" + escapeHtml(title) +
+              "\" aria-label=\"" + escapeHtml(title) + "\"" + (count <= 0 ? " disabled" : "") + ">" + itemPicture(id) +
+              key + "<span class=\"count\">" + (count > 0 ? std::to_string(count) : "") + "</span>";
       if (tool && count > 0) {
         double d = s.durability.get(id, row->durability);
         long long w = std::lround(std::clamp(d / row->durability, 0.0, 1.0) * 100);
@@ -440,11 +447,15 @@ void App::refreshHud() {
           verb = std::string(promptVerb(first.building->type, true));
           name = buildingName(first.building->type);
         }
-        prompt = "<button type=\"button\" data-do=\"interact\"><kbd>E</kbd> " + escapeHtml(verb + " · " + name) +
+        // The key, or the controller's button when the pad was used last.
+        const std::string key = ui_.pad.prompts ? "<kbd class=\"pad\">" + std::string(interactGlyph(padSettings_)) + "</kbd>"
+                                                : std::string("<kbd>E</kbd>");
+        prompt = "<button type=\"button\" data-do=\"interact\">" + key + " " + escapeHtml(verb + " · " + name) +
                  "</button>";
         if (first.building && first.building->type == "campfire") {
           FireForecast f = fireSeconds(s, *first.building, weather(s).raining);
-          prompt += "<button type=\"button\" data-do=\"fuel\"><kbd>F</kbd> 添柴 · " + floorText(f.seconds) + "s</button>";
+          prompt += "<button type=\"button\" data-do=\"fuel\">" + std::string(ui_.pad.prompts ? "" : "<kbd>F</kbd> ") +
+                    "添柴 · " + floorText(f.seconds) + "s</button>";
         }
       } else if (phase(s) == "night" && !isLit(s, s.player.x, s.player.y)) {
         prompt = "<p class=\"prompt-note urgent\">黑暗正在侵蚀意识 · 快点亮火炬或回到营火</p>";
@@ -478,6 +489,10 @@ void App::refreshHud() {
     write("prompt", prompt);
     write("targets", others);
   }
+  write("controls-hint", ui_.pad.prompts ? "左摇杆 移动 · " + std::string(interactGlyph(padSettings_)) + " 采集 · " +
+                                              std::string(kAttackGlyph) + " 攻击 · " +
+                                              std::string(dodgeGlyph(padSettings_)) + " 闪避 · Ⓨ 背包 · LB / RB 营地面板"
+                                        : std::string("W A S D 移动 · E 采集 · F 添柴 · 点击资源自动采集"));
 
   // The survival hint reads the light status.
   write("survival-hint", escapeHtml(survivalHint(s)));

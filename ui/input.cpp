@@ -13,6 +13,7 @@
 #include "core/world.h"
 #include "core/actions.h"
 #include "ui/app.h"
+#include "ui/camp_panels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +35,7 @@ bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0
 
 bool App::keyDown(std::string_view code, KeyMods mods) {
   if (mods.ctrl || mods.meta || mods.alt) return false;
+  keysInUse();
   const std::string panel = ui_.openPanel;
   if (!panel.empty()) {
     if (code == "Escape") {
@@ -120,8 +122,8 @@ void App::keyUp(std::string_view code) {
 }
 
 Point App::dodgeDirection() const {
-  return {(held("KeyD") ? 1.0 : 0.0) - (held("KeyA") ? 1.0 : 0.0) + ui_.stickVector.x,
-          (held("KeyS") ? 1.0 : 0.0) - (held("KeyW") ? 1.0 : 0.0) + ui_.stickVector.y};
+  return {(held("KeyD") ? 1.0 : 0.0) - (held("KeyA") ? 1.0 : 0.0) + ui_.stickVector.x + ui_.pad.move.x,
+          (held("KeyS") ? 1.0 : 0.0) - (held("KeyW") ? 1.0 : 0.0) + ui_.stickVector.y + ui_.pad.move.y};
 }
 
 void App::wakeSound() {
@@ -158,6 +160,7 @@ void App::pointerLeave() {
 
 void App::pointerDown(int pointer, double sx, double sy, int button, bool touch) {
   ui_.lastLongPress.reset();
+  keysInUse();
   if (button == 2) {
     contextMenu();
     return;
@@ -283,6 +286,149 @@ void App::attackButton(bool down) {
     ui_.heldKeys.erase("Space");
     ui_.attackButtonHeld = false;
   }
+}
+
+// --- controllers -------------------------------------------------------------
+
+namespace {
+
+// The camp toolbar's panels, in its order: LB and RB walk along them.
+constexpr std::string_view kToolbar[] = {"craft", "tech", "bag", "map", "journey",
+                                         "villages", "coexist", "settlement", "handbook"};
+
+std::optional<int> toolbarPlace(std::string_view panel) {
+  for (int i = 0; i < static_cast<int>(std::size(kToolbar)); ++i)
+    if (kToolbar[i] == panel) return i;
+  return std::nullopt;
+}
+
+// How fast the stick moves the placement preview, in screen pixels a second.
+constexpr double kPreviewSpeed = 420;
+// How far ahead of the player the right stick may look, in world units.
+constexpr double kLookAhead = 140;
+
+}  // namespace
+
+void App::keysInUse() {
+  if (!ui_.pad.prompts) return;
+  ui_.pad.prompts = false;
+  refreshHud();
+}
+
+void App::padConnected(int, std::string_view name) {
+  // Browsers add the driver and the vendor numbers in brackets.
+  name = name.substr(0, name.find(" ("));
+  showToast("已连接手柄：" + std::string(name.empty() ? "手柄" : name));
+}
+
+void App::padDisconnected(int index) {
+  showToast("手柄已断开");
+  if (ui_.pad.driver != index) return;
+  ui_.pad = {};
+  renderer_->lookAhead = {0, 0};
+  // The player put the controller down or lost it: the world waits.
+  if (ui_.openPanel.empty() && state_.status == "playing") openPanel("pause");
+  refreshHud();
+}
+
+void App::padFrame(int index, const PadSnapshot& now) {
+  UiState::Pad& pad = ui_.pad;
+  if (!pad.driver) {
+    // The first pad used drives; what it pressed to claim that counts.
+    if (!padActive(now, padSettings_)) return;
+    pad.driver = index;
+    pad.before = {};
+  }
+  if (*pad.driver != index) return;
+
+  const double clock = dom_.now();
+  const double dt = pad.lastFrame > 0 ? std::clamp((clock - pad.lastFrame) / 1000, 0.0, 0.1) : 1.0 / 60;
+  pad.lastFrame = clock;
+
+  const PadPlace place = placing() ? PadPlace::placing : !ui_.openPanel.empty() ? PadPlace::panel : PadPlace::world;
+  const PadIntent in = readPad(now, pad.before, padSettings_, place);
+  pad.before = now;
+  if (!in.presses.empty() || padActive(now, padSettings_)) {
+    if (!pad.prompts) {
+      pad.prompts = true;
+      refreshHud();
+    }
+  }
+
+  const bool world = place == PadPlace::world;
+  pad.move = place == PadPlace::panel ? Point{0, 0} : in.move;
+  pad.interact = world && in.interact;
+  pad.attack = world && in.attack;
+  pad.sprint = world && in.sprint;
+  pad.camera = world ? in.camera : Point{0, 0};
+  renderer_->lookAhead = {pad.camera.x * kLookAhead, pad.camera.y * kLookAhead};
+  if (in.scroll != 0) dom_.scrollPanel(in.scroll * 900 * dt);
+
+  if (place == PadPlace::placing && (in.move.x != 0 || in.move.y != 0)) {
+    Point at = renderer_->pointer.value_or(renderer_->toScreen(state_.player.x + 80, state_.player.y));
+    at.x = std::clamp(at.x + in.move.x * kPreviewSpeed * dt, 0.0, surface_.width());
+    at.y = std::clamp(at.y + in.move.y * kPreviewSpeed * dt, 0.0, surface_.height());
+    pointerMove(at.x, at.y);
+  }
+  for (const std::string& word : in.presses) padPress(word);
+}
+
+void App::padPress(std::string_view word) {
+  wakeSound();
+  // In a panel.
+  if (word == "focus-prev" || word == "focus-next") return dom_.cycleFocus(word == "focus-prev");
+  if (word == "press") {
+    if (dom_.pressFocused()) return;
+    if (ui_.openPanel == "welcome") return dispatchAction("start");
+    return dom_.cycleFocus(false);  // nothing had the focus: the first button takes it
+  }
+  if (word == "back") {
+    // Exactly what Escape does, without counting as a key press.
+    ui_.pad.prompts = false;
+    keyDown("Escape");
+    ui_.pad.prompts = true;
+    return;
+  }
+  if (word == "tab-prev" || word == "tab-next") return stepPanelTab(word == "tab-prev");
+  // Placing.
+  if (word == "place") {
+    const Point at = renderer_->pointer.value_or(renderer_->toScreen(state_.player.x + 80, state_.player.y));
+    return tapAt(at.x, at.y, false);
+  }
+  if (word == "leave") return leavePlacement();
+  if (word == "toggle-snap") return dispatchAction("toggle-snap");
+  // In the world.
+  if (word == "interact" || word == "attack" || word == "dodge" || word == "bag" || word == "map")
+    return dispatchAction(word);
+  if (word == "pause") return openPanel("pause");
+  if (word == "hotbar-prev" || word == "hotbar-next") {
+    ui_.pad.hotbarSlot = (ui_.pad.hotbarSlot + (word == "hotbar-prev" ? 6 : 0)) % 8 + 1;
+    return refreshHud();
+  }
+  if (word == "hotbar-use") return useHotbar(ui_.pad.hotbarSlot);
+  if (word == "toolbar-prev") return dispatchAction(kToolbar[std::size(kToolbar) - 1]);
+  if (word == "toolbar-next") return dispatchAction(kToolbar[0]);
+}
+
+// LB and RB: the craft panel's tabs, else the camp toolbar's next panel.
+void App::stepPanelTab(bool backward) {
+  if (ui_.openPanel == "craft") {
+    ui_.craftTab = std::string(craftTabBeside(ui_.craftTab, backward));
+    return renderPanel();
+  }
+  const std::optional<int> at = toolbarPlace(ui_.openPanel);
+  if (!at) return;
+  const int n = static_cast<int>(std::size(kToolbar));
+  dispatchAction(kToolbar[(*at + (backward ? n - 1 : 1)) % n]);
+}
+
+void App::changePadSetting(std::string_view name, std::string_view value) {
+  PadSettings next = padSettings_;
+  if (!applyPadSetting(next, name, value)) return;
+  padSettings_ = next;
+  keepPreference(kPadSettingsKey, padSettingsJson(padSettings_));
+  renderPanel();
+  refreshHud();
 }
 
 // --- placement ---------------------------------------------------------------

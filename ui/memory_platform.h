@@ -75,6 +75,14 @@ class MemoryDom : public Dom {
     downloads.emplace_back(std::string(fileName), "canvas:" + std::string(canvasId));
   }
   void flash() override { ++flashes; }
+  bool pressFocused() override {
+    ++presses;
+    return focusPressable;
+  }
+  void scrollPanel(double dy) override { scrolled += dy; }
+  void pulsePad(int index, double milliseconds, double strength) override {
+    pulses.push_back({index, milliseconds, strength});
+  }
 
   // What the HUD shows.
   const std::string& html(const std::string& id) const {
@@ -106,6 +114,14 @@ class MemoryDom : public Dom {
   std::vector<std::pair<std::string, std::string>> downloads;
   int flashes = 0;
   int writes = 0;  // HUD writes of any kind
+  int presses = 0;
+  bool focusPressable = true;  // a button of the overlay has the focus
+  double scrolled = 0;
+  struct Pulse {
+    int index;
+    double milliseconds, strength;
+  };
+  std::vector<Pulse> pulses;
 };
 
 class MemorySurface : public Surface {

@@ -200,14 +200,20 @@ std::string ending(const App& app, std::string_view id) {
 
 std::string controls(const App& app) {
   const DeviceSettings& s = app.settings();
-  auto control = [](std::string_view name, std::string_view value, std::string_view label, bool pressed) {
-    return "<button type=\"button\" class=\"choice\" data-control=\"" + std::string(name) + "\" data-value=\"" +
-           std::string(value) + "\" aria-pressed=\"" + (pressed ? "true" : "false") + "\">" + std::string(label) +
-           "</button>";
+  // A choice of a settings record: data-control (the device's) or data-pad (the controller's).
+  auto choice = [](std::string_view record, std::string_view name, std::string_view value, std::string_view label,
+                   bool pressed) {
+    return "<button type=\"button\" class=\"choice\" data-" + std::string(record) + "=\"" + std::string(name) +
+           "\" data-value=\"" + std::string(value) + "\" aria-pressed=\"" + (pressed ? "true" : "false") + "\">" +
+           std::string(label) + "</button>";
   };
-  auto toggle = [&](std::string_view name, std::string_view label, bool on) {
-    return control(name, on ? "false" : "true", std::string(label) + "：" + (on ? "开" : "关"), on);
+  auto switchOf = [&](std::string_view record, std::string_view name, std::string_view label, bool on) {
+    return choice(record, name, on ? "false" : "true", std::string(label) + "：" + (on ? "开" : "关"), on);
   };
+  auto control = [&](std::string_view name, std::string_view value, std::string_view label, bool pressed) {
+    return choice("control", name, value, label, pressed);
+  };
+  auto toggle = [&](std::string_view name, std::string_view label, bool on) { return switchOf("control", name, label, on); };
   std::string body = "<p>设置保存在当前设备；打开面板、切到后台和拍照时暂停世界。</p>";
   body += "<p class=\"group\">按钮大小</p><div class=\"choices\">" + control("size", "0.85", "85%", s.size == 0.85) +
           control("size", "1", "100%", s.size == 1) + control("size", "1.15", "115%", s.size == 1.15) + "</div>";
@@ -241,6 +247,20 @@ std::string controls(const App& app) {
           control("ability", "return", "归途 · 四级", s.ability == "return") + "</div>";
   body += "<p class=\"note\">手机与触屏上，左下角摇杆移动，右下角按钮采集、攻击、闪避与使用特技；按住攻击可连续出手。"
           "左手操作会交换两侧位置。</p>";
+
+  // The controller's own record.
+  const PadSettings& pad = app.padSettings();
+  auto padControl = [&](std::string_view name, std::string_view value, std::string_view label, bool pressed) {
+    return choice("pad", name, value, label, pressed);
+  };
+  auto padToggle = [&](std::string_view name, std::string_view label, bool on) { return switchOf("pad", name, label, on); };
+  body += "<h3 class=\"camp-heading\">手柄</h3><p class=\"group\">摇杆死区</p><div class=\"choices\">" +
+          padControl("dead-zone", "0", "小", pad.deadZone == 0) + padControl("dead-zone", "1", "中", pad.deadZone == 1) +
+          padControl("dead-zone", "2", "大", pad.deadZone == 2) + "</div><div class=\"choices\">" +
+          padToggle("swap", "交换 A / B", pad.swapAB) + padToggle("invert", "反转视角摇杆", pad.invertCamera) +
+          padToggle("vibration", "手柄震动", pad.vibration) + "</div>";
+  body += "<p class=\"note\">左摇杆移动，推到底或按住 LT 疾跑；Ⓐ 采集，Ⓧ 攻击，Ⓑ 闪避，Ⓨ 背包；十字键左右选快捷栏，上键使用；"
+          "LB / RB 切换营地面板；Start 暂停，Back 地图；右摇杆看向前方。面板中十字键移动焦点，Ⓐ 确认，Ⓑ 返回。</p>";
   return panelFrame("操作与画面", "设备设置", body);
 }
 

@@ -67,6 +67,12 @@ class Dom {
   virtual void downloadCanvas(std::string_view canvasId, std::string_view fileName) = 0;
   // Restarts the travel flash over the game area.
   virtual void flash() = 0;
+  // Presses the overlay's focused button; false when no button there has the focus.
+  virtual bool pressFocused() = 0;
+  // Scrolls the open panel's body by this many pixels.
+  virtual void scrollPanel(double dy) = 0;
+  // A short rumble of a controller that has one; nothing on one that has not.
+  virtual void pulsePad(int index, double milliseconds, double strength) = 0;
 };
 
 // Save files leave and enter the game here: through the desktop host's two

@@ -398,8 +398,8 @@ void WorldRenderer::render(const GameState& state, double dt) {
   }
   if (!photo) {
     double k = std::min(1.0, dt * 9);
-    camera.x += (pl.x - camera.x) * k;
-    camera.y += (pl.y - camera.y) * k;
+    camera.x += (pl.x + lookAhead.x - camera.x) * k;
+    camera.y += (pl.y + lookAhead.y - camera.y) * k;
   }
 
   left_ = camera.x - w_ / 2 / zoom;

@@ -81,6 +81,7 @@ class WorldRenderer : public Painter {
 
   // Fields the frame loop and the input layer read and set.
   Point camera{1260, 1640};
+  Point lookAhead;  // where the camera leans from the player (a controller's right stick)
   double zoom = 1;
   std::string quality = "auto";
   std::optional<Hit> hover;

@@ -300,6 +300,7 @@ void App::click(const ButtonData& data) {
   if (has("co-rescue")) return openPanel("rescue-confirm");
   if (has("co-walk")) return walkToObject(get("co-walk"));
   if (has("control")) return changeSetting(get("control"), get("value"));
+  if (has("pad")) return changePadSetting(get("pad"), get("value"));
   if (has("recovery")) return previewRecovery(data.find("recovery")->second);
   if (has("recovery-confirm")) return confirmRecovery();
   if (has("photo-pan")) {

@@ -278,6 +278,31 @@ mergeInto(LibraryManager.library, {
     const file = UTF8ToString(name);
     if (canvas && canvas.toBlob) canvas.toBlob(function (blob) { if (blob) QiongliPage.save(file, blob); }, 'image/png');
   },
+  // The overlay's focused control pressed as a click would press it.
+  qiongli_press_focused: function () {
+    const overlay = document.getElementById('overlay');
+    const el = document.activeElement;
+    if (!el || !overlay.contains(el) || el.disabled || typeof el.click !== 'function') return 0;
+    el.click();
+    return 1;
+  },
+  qiongli_scroll_panel: function (dy) {
+    const body = document.querySelector('#panel .panel-body') || document.getElementById('panel');
+    if (body) body.scrollBy(0, dy);
+  },
+  // A short rumble where the controller and the browser have one; silence elsewhere.
+  qiongli_pulse_pad: function (index, milliseconds, strength) {
+    try {
+      const pad = navigator.getGamepads ? navigator.getGamepads()[index] : null;
+      const motor = pad && pad.vibrationActuator;
+      if (motor && typeof motor.playEffect === 'function') {
+        motor.playEffect('dual-rumble', { duration: milliseconds, strongMagnitude: strength, weakMagnitude: strength / 2 })
+          .catch(() => {});
+      }
+    } catch (e) {
+      // No rumble is no fault.
+    }
+  },
   qiongli_flash: function () {
     const el = document.getElementById('flash');
     if (!el) return;

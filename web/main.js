@@ -135,7 +135,24 @@
     // The drawing diagnostics, for the settings panel and the benchmark.
     window.qiongliDiagnostics = () => JSON.parse(game.UTF8ToString(game._qiongli_diagnostics()));
 
+    // Controllers (standard mapping): polled each frame before it is stepped;
+    // the game picks the one that drives.
+    const pads = () => (typeof navigator.getGamepads === 'function' ? navigator.getGamepads() : []) || [];
+    window.addEventListener('gamepadconnected', (e) => call('qiongli_pad_connected', e.gamepad.index, e.gamepad.id));
+    window.addEventListener('gamepaddisconnected', (e) => game._qiongli_pad_disconnected(e.gamepad.index));
+    const pollPads = () => {
+      for (const pad of pads()) {
+        if (!pad || !pad.connected) continue;
+        let bits = 0;
+        for (let b = 0; b < Math.min(17, pad.buttons.length); b++)
+          if (pad.buttons[b] && (pad.buttons[b].pressed || pad.buttons[b].value > 0.5)) bits |= 1 << b;
+        const a = pad.axes;
+        game._qiongli_pad(pad.index, bits, a[0] || 0, a[1] || 0, a[2] || 0, a[3] || 0);
+      }
+    };
+
     const frame = (now) => {
+      pollPads();
       game._qiongli_frame(now);
       requestAnimationFrame(frame);
     };

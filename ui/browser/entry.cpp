@@ -39,6 +39,9 @@ char* qiongli_field_value(const char* id);
 void qiongli_download(const char* name, const char* mime, const char* text);
 void qiongli_download_canvas(const char* id, const char* name);
 void qiongli_flash();
+int qiongli_press_focused();
+void qiongli_scroll_panel(double dy);
+void qiongli_pulse_pad(int index, double milliseconds, double strength);
 char* qiongli_store_get(const char* key, int* failed);
 int qiongli_store_set(const char* key, const char* value);
 double qiongli_surface_width();
@@ -112,6 +115,11 @@ class BrowserDom : public Dom {
     qiongli_download_canvas(std::string(id).c_str(), std::string(name).c_str());
   }
   void flash() override { qiongli_flash(); }
+  bool pressFocused() override { return qiongli_press_focused() != 0; }
+  void scrollPanel(double dy) override { qiongli_scroll_panel(dy); }
+  void pulsePad(int index, double milliseconds, double strength) override {
+    qiongli_pulse_pad(index, milliseconds, strength);
+  }
 };
 
 class BrowserStore : public KeyValueStore {
@@ -269,6 +277,21 @@ EMSCRIPTEN_KEEPALIVE void qiongli_stick(int kind, int id, double dx, double dy, 
 }
 EMSCRIPTEN_KEEPALIVE void qiongli_attack_button(int down) {
   if (page) page->app.attackButton(down != 0);
+}
+// A controller's frame: the buttons held past half way as bits in the
+// standard mapping's order, and the four stick axes.
+EMSCRIPTEN_KEEPALIVE void qiongli_pad(int index, int buttons, double lx, double ly, double rx, double ry) {
+  if (!page) return;
+  qiongli::PadSnapshot s;
+  for (int b = 0; b < qiongli::kPadButtons; ++b) s.buttons[b] = (buttons >> b) & 1 ? 1.0 : 0.0;
+  s.axes = {lx, ly, rx, ry};
+  page->app.padFrame(index, s);
+}
+EMSCRIPTEN_KEEPALIVE void qiongli_pad_connected(int index, const char* name) {
+  if (page) page->app.padConnected(index, name ? name : "");
+}
+EMSCRIPTEN_KEEPALIVE void qiongli_pad_disconnected(int index) {
+  if (page) page->app.padDisconnected(index);
 }
 // The host's answer to a file command: status 0 failed (text = message),
 // 1 nothing, 2 true, 3 false, 4 a text.
