@@ -410,6 +410,7 @@ TEST_F(Window, ServedFilesPolicyAndFallback) {
            std::string("probe inline-script=false"),
            std::string("probe network=blocked"),
            std::string("probe origin=qiongli://localhost secure=true"),
+           std::string("probe gamepads=true"),
        })
     EXPECT_TRUE(r.saw("page: " + line)) << line << "\n" << pageLines(r);
 }
