@@ -259,8 +259,10 @@ std::string controls(const App& app) {
           padControl("dead-zone", "2", "大", pad.deadZone == 2) + "</div><div class=\"choices\">" +
           padToggle("swap", "交换 A / B", pad.swapAB) + padToggle("invert", "反转视角摇杆", pad.invertCamera) +
           padToggle("vibration", "手柄震动", pad.vibration) + "</div>";
-  body += "<p class=\"note\">左摇杆移动，推到底或按住 LT 疾跑；Ⓐ 采集，Ⓧ 攻击，Ⓑ 闪避，Ⓨ 背包；十字键左右选快捷栏，上键使用；"
-          "LB / RB 切换营地面板；Start 暂停，Back 地图；右摇杆看向前方。面板中十字键移动焦点，Ⓐ 确认，Ⓑ 返回。</p>";
+  const std::string yes(interactGlyph(pad)), no(dodgeGlyph(pad));
+  body += "<p class=\"note\">左摇杆移动，推到底或按住 LT 疾跑；" + yes + " 采集，Ⓧ 攻击，" + no +
+          " 闪避，Ⓨ 背包；十字键左右选快捷栏，上键使用；LB / RB 切换营地面板；Start 暂停，Back 地图；右摇杆看向前方。"
+          "面板中十字键移动焦点，" + yes + " 确认，" + no + " 返回。</p>";
   return panelFrame("操作与画面", "设备设置", body);
 }
 
