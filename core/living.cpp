@@ -56,6 +56,8 @@ constexpr GoalRow kGoals[] = {
     {"ascend",  "从荒野到星海",     "成长到穹砾，完成文明旅程。",                                   9, Count::level,      {},                                                {{"resonance", 10}}},
 };
 
+static_assert(std::size(kGoals) == 11, "the handbook holds eleven goals");
+
 const GoalRow* findGoal(std::string_view id) {
   for (const GoalRow& g : kGoals)
     if (g.id == id) return &g;
