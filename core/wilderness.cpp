@@ -229,6 +229,12 @@ bool potOrTrap(const Building& b) { return b.type == "cookpot" || b.type == "tra
 ActionResult collect(GameState& s, std::string_view, Building& b) {
   if (!potOrTrap(b)) return fail(s, "这里不能进行这项操作");
   if (!wild::holdsItems(b)) return fail(s, "还没有可以领取的物品");
+  // With every waiting item already at the stack limit nothing would move:
+  // say so rather than report a collection that took nothing.
+  const bool room = std::any_of(b.inventory->begin(), b.inventory->end(), [&](const auto& e) {
+    return e.second > 0 && s.inventory.get(e.first) < world::stackLimit;
+  });
+  if (!room) return fail(s, "请先腾出背包空间");
   for (auto& [id, count] : *b.inventory) {
     if (count <= 0) continue;
     if (const DishRow* dish = DISHES().find(id); dish && !dish->discovery.empty()) discover(s, dish->discovery, 0);

@@ -106,6 +106,8 @@ TEST_F(Wilderness, EveryRefusalOfThePotAndTheTrapChangesNothing) {
       {"a chest", "chest", "collect", "这里不能进行这项操作", none},
       {"a chest baited", "chest", "bait", "这里不能进行这项操作", none},
       {"nothing to take", "cookpot", "collect", "还没有可以领取的物品", none},
+      {"no room in the bag", "cookpot", "collect", "请先腾出背包空间",
+       [](GameState& s, Building& b) { (*b.inventory)["stew"] = 1; s.inventory["stew"] = 9999; }},
       {"bait in a pot", "cookpot", "bait", "请先收获，或等待诱捕完成", none},
       {"bait set", "trap", "bait", "请先收获，或等待诱捕完成",
        [](GameState& s, Building& b) { b.extra["baitAt"] = s.time + 30; s.inventory["berry"] = 3; }},
