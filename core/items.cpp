@@ -54,6 +54,7 @@ BuildingTable gBuildings;
 std::vector<BuildingName> gBuildingNameRows;
 BuildingNameTable gBuildingNames;
 TechTable gTechs;
+DishTable gDishes;
 
 }  // namespace
 
@@ -66,6 +67,7 @@ const RecipeTable& RECIPES() { return gRecipes; }
 const BuildingTable& BUILDINGS() { return gBuildings; }
 const BuildingNameTable& BUILDING_NAMES() { return gBuildingNames; }
 const TechTable& TECHS() { return gTechs; }
+const DishTable& DISHES() { return gDishes; }
 
 const RecipeRow* recipeForBuilding(std::string_view type) {
   for (const RecipeRow* r : gRecipes)
@@ -97,11 +99,13 @@ void installTables() {
   gRecipes.clear();
   gBuildings.clear();
   gTechs.clear();
+  gDishes.clear();
   gRecipes.add(coreRecipes());
   gBuildings.add(coreBuildings());
   for (const Module* m : modules(Order::recipes)) {
     gRecipes.add(m->recipes);
     gBuildings.add(m->buildings);
+    gDishes.add(m->dishes);
   }
   gTechs.add(coreTechs());
   for (const Module* m : modules(Order::techs)) gTechs.add(m->techs);

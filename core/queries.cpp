@@ -68,6 +68,7 @@ std::optional<std::string> beginnerGoal(const GameState& s) {
 }
 bool expertGuidance(const GameState& s) { return ask<&Answers::expert>(false, s); }
 int handbookReady(const GameState& s) { return ask<&Answers::handbookReady>(0, s); }
+std::optional<double> lastRainAt(const GameState& s) { return ask<&Answers::lastRainAt>(std::optional<double>(), s); }
 std::optional<Source> materialSource(const GameState& s, std::string_view item) {
   return ask<&Answers::materialSource>(std::optional<Source>(), s, item);
 }

@@ -73,6 +73,8 @@ bool isWeapon(std::string_view item);
 bool villageUnmet(const GameState& state, std::string_view village);
 // Camp robots exist in this game and none is assembled yet (no).
 bool robotless(const GameState& state);
+// When it last rained at home (never).
+std::optional<double> lastRainAt(const GameState& state);
 // A node's name where a module knows better than the node table (a trial, a site).
 std::optional<std::string> nodeName(const GameState& state, const MapNode& node);
 

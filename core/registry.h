@@ -152,6 +152,8 @@ struct Answers {
   // What the advice cards ask of villages and camp robots.
   bool (*villageUnmet)(const GameState&, std::string_view village) = nullptr;
   bool (*robotless)(const GameState&) = nullptr;
+  // When it last rained at home, for the patter of the ambience.
+  std::optional<double> (*lastRainAt)(const GameState&) = nullptr;
 };
 
 struct Module {
@@ -161,6 +163,7 @@ struct Module {
   std::span<const RecipeRow> recipes;
   std::span<const BuildingRow> buildings;
   std::span<const TechRow> techs;
+  std::span<const DishRow> dishes;  // merged with its recipes
   SaveRules save;
 
   // Creates the section when absent and adds fixed map objects whose id is

@@ -52,6 +52,8 @@ std::string_view phase(const GameState& state) {
   return "night";
 }
 
+std::string_view seasonName(int index) { return kSeasons[((index % 4) + 4) % 4].name; }
+
 Season season(const GameState& state) {
   auto d = static_cast<long long>(std::floor(state.time / 300));
   int index = static_cast<int>((d / 4) % 4);

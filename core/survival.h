@@ -24,6 +24,8 @@ struct Season {
   std::string_view next;  // the next season's name
 };
 Season season(const GameState& state);
+// The name of a season by its index (0 spring .. 3 winter).
+std::string_view seasonName(int index);
 
 struct Weather {
   bool raining = false;

@@ -139,6 +139,15 @@ struct TechRow {
   std::string_view text;
 };
 
+// A dish stewed in the cooking pot; the dish made is the item of the same id.
+struct DishRow {
+  std::string_view id, name;
+  Amounts<4> cost;      // paid when the stew starts; nearby storage counts
+  double seconds = 12;  // on the fire
+  std::string_view text;
+  std::string_view discovery;  // recorded when the dish is first taken from a pot
+};
+
 // A building type and its display name, derived from the building recipes.
 struct BuildingName {
   std::string_view id, name;
@@ -174,6 +183,7 @@ using RecipeTable = Table<RecipeRow>;
 using BuildingTable = Table<BuildingRow>;
 using BuildingNameTable = Table<BuildingName>;
 using TechTable = Table<TechRow>;
+using DishTable = Table<DishRow>;
 
 // The merged tables (read-only after installTables).
 const ItemTable& ITEMS();
@@ -183,6 +193,8 @@ const BuildingTable& BUILDINGS();
 // Building type to display name, in recipe order: the set of valid types.
 const BuildingNameTable& BUILDING_NAMES();
 const TechTable& TECHS();
+// The cooking pot's dishes, merged with the recipes.
+const DishTable& DISHES();
 
 // The recipe that places a building type: the first whose building equals it.
 const RecipeRow* recipeForBuilding(std::string_view type);

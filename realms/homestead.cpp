@@ -28,6 +28,11 @@ constexpr RecipeRow kRecipes[] = {
     {.id = "lure",       .name = "浆果诱饵",   .category = "weapons",  .cost = {{"berry", 2}, {"grass", 1}},                  .item = "lure",                              .desc = "背包使用，在身边放置诱饵，30 秒内吸引普通野怪。守卫不受影响。"},
 };
 
+// The cooking pot's dish of the nursery's roots.
+constexpr DishRow kDishes[] = {
+    {.id = "rootstew", .name = "甘露炖汤", .cost = {{"root", 2}, {"mushroom", 1}, {"wood", 1}}, .seconds = 12, .text = "饱食 +55 · 生命 +22 · 意识 +10，利用育苗床收成"},
+};
+
 // Field sites to explore and the packs left where the player fell.
 constexpr NodeRow kNodes[] = {
     {.id = "fieldsite", .name = "荒野探索点", .solid = true, .panel = "fieldsite"},
@@ -118,6 +123,7 @@ Module homesteadModule() {
           .nodes = kNodes,
           .recipes = kRecipes,
           .buildings = kBuildings,
+          .dishes = kDishes,
           .save = {.whenPresent = true, .requiredFrom = 6, .missing = "缺少营地远征进度"},
           .initialise = initialise,
           .load = loadSection<HomesteadState>,

@@ -2,6 +2,7 @@
 
 #include "core/crafting.h"
 #include "core/sections.h"
+#include "core/tick.h"
 #include "persist/parse.h"
 #include "persist/save.h"
 #include "tests/cli_support.h"
@@ -108,6 +109,39 @@ TEST_F(CliDo, AScriptBuildsACamp) {
   std::ostringstream text;
   text << in.rdbuf();
   EXPECT_EQ(Json::parse(text.str())["message"]["text"], "需要 1 颗种子；采集浆果丛或砍伐青杉可获得");
+}
+
+// A stew at a pot, the handbook's claim for it and the pinned checklist, by
+// script: the station, claim, pin and unpin forms.
+TEST_F(CliDo, AScriptCooksClaimsAndPins) {
+  GameState s = parseSave(cli({"new", "--seed", "11"}).out);
+  Building pot;
+  pot.id = "pot";
+  pot.type = "cookpot";
+  pot.x = s.player.x + 60;
+  pot.y = s.player.y;
+  pot.inventory = ItemBag{};
+  s.buildings.push_back(pot);
+  for (auto [id, n] : {std::pair{"fish", 2}, {"mushroom", 1}, {"wood", 1}}) s.inventory[id] = n;
+  save(serializeState(s));
+
+  EXPECT_EQ(step({"station", "pot", "cook:fishsoup"}).code, 0);
+  EXPECT_EQ(step({"station", "pot", "cook:fishsoup"}).code, 1);
+  EXPECT_EQ(step({"claim", "soup"}).code, 1);
+  // The stew needs world time, which only the game's step gives.
+  GameState cooking = journey();
+  for (int i = 0; i < 130; ++i) tick(cooking, 0.1, Controls{});
+  save(serializeState(cooking));
+  EXPECT_EQ(step({"station", "pot", "collect"}).code, 0);
+  CliRun claimed = step({"claim", "soup"});
+  EXPECT_EQ(claimed.code, 0) << claimed.err;
+  EXPECT_EQ(step({"pin", "rod"}).code, 0);
+  GameState end = journey();
+  EXPECT_EQ(end.inventory.get("fishsoup"), 1);
+  EXPECT_EQ(end.inventory.get("fur"), 2);
+  EXPECT_EQ(wilderness(end)->pinned, Nullable<std::string>("rod"));
+  EXPECT_EQ(step({"unpin"}).code, 0);
+  EXPECT_FALSE(wilderness(journey())->pinned);
 }
 
 TEST_F(CliDo, ARefusalLeavesTheJourneyButTheMessage) {

@@ -173,7 +173,7 @@ TEST_F(Crafting, EveryRefusalSaysItsReasonAndChangesNothingElse) {
       {"station far", [](GameState& s) { addBuilding(s, "campfire", 181, 0, 100); },
        [](GameState& s) { return stationAction(s, "fuel", "t0"); }, "请先走近设施"},
       {"station unknown", fire, [](GameState& s) { return stationAction(s, "dance", "t0"); }, "未知设施操作"},
-      {"station module absent", fire, [](GameState& s) { return stationAction(s, "cook:stew", "t0"); }, "未知设施操作"},
+      {"cooking at a campfire", fire, [](GameState& s) { return stationAction(s, "cook:stew", "t0"); }, "这里不能进行这项操作"},
       {"fuel a table", [](GameState& s) { fill(s, {{"wood", 1}}); addBuilding(s, "table", 60, 0); },
        [](GameState& s) { return stationAction(s, "fuel", "t0"); }, "这里不能添柴"},
       {"fuel without wood", fire, [](GameState& s) { return stationAction(s, "fuel", "t0"); }, "需要 1 木材"},

@@ -68,6 +68,21 @@ TEST_F(Tables, NodeRowsNameRealItemsAndTools) {
   }
 }
 
+// The cooking pot's dishes: the core's three, then the homestead's; each makes
+// the edible item of its id from real items.
+TEST_F(Tables, DishesMakeTheirItemsFromRealItems) {
+  EXPECT_EQ(ids(DISHES()), (std::vector<std::string>{"fishsoup", "stew", "feast", "rootstew"}));
+  for (const DishRow* d : DISHES()) {
+    SCOPED_TRACE(std::string(d->id));
+    const ItemRow* item = ITEMS().find(d->id);
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->edible());
+    EXPECT_EQ(item->name, d->name);
+    EXPECT_GT(d->seconds, 0);
+    for (const Amount& a : d->cost) EXPECT_NE(ITEMS().find(a.id), nullptr) << "cost names " << a.id;
+  }
+}
+
 TEST_F(Tables, ItemRows) {
   for (const ItemRow* i : ITEMS()) {
     SCOPED_TRACE(std::string(i->id));

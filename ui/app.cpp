@@ -69,8 +69,8 @@ std::optional<FrameSummary> FrameStats::summary() const {
   return s;
 }
 
-App::App(Dom& dom, Surface& surface, KeyValueStore& store)
-    : dom_(dom), surface_(surface), store_(store), sound_(store) {}
+App::App(Dom& dom, Surface& surface, KeyValueStore& store, Audio* audio)
+    : dom_(dom), surface_(surface), store_(store), sound_(store, audio) {}
 
 void App::start() {
   installGame();

@@ -148,7 +148,8 @@ using ButtonData = std::map<std::string, std::string, std::less<>>;
 
 class App {
  public:
-  App(Dom& dom, Surface& surface, KeyValueStore& store);
+  // `audio` may be null: a page without sound plays nothing.
+  App(Dom& dom, Surface& surface, KeyValueStore& store, Audio* audio = nullptr);
 
   // Start-up: keys, the journey, the renderer, the welcome panel.
   void start();
@@ -254,7 +255,7 @@ class App {
   FrameStats& stats() { return stats_; }
   const FrameStats& stats() const { return stats_; }
   Dom& dom() { return dom_; }
-  Sound& sound() { return sound_; }
+  SoundEngine& sound() { return sound_; }
 
  private:
   void clearHeld();
@@ -315,7 +316,7 @@ class App {
   UiState ui_;
   DeviceSettings settings_;
   PadSettings padSettings_;
-  Sound sound_;
+  SoundEngine sound_;
   FrameStats stats_;
   std::unique_ptr<WorldRenderer> renderer_;
   SaveKeys keys_;

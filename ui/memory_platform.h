@@ -14,6 +14,30 @@
 
 namespace qiongli {
 
+// Records the tones it is asked to play. `available` false: a page without
+// audio, whose output never comes to run.
+class MemoryAudio : public Audio {
+ public:
+  struct Tone {
+    double frequency, duration;
+    std::string waveform;
+    double level;
+    friend bool operator==(const Tone&, const Tone&) = default;
+  };
+  void unlock() override {
+    ++unlocks;
+    if (available) runs = true;
+  }
+  bool running() const override { return runs; }
+  void play(double frequency, double duration, std::string_view waveform, double level) override {
+    tones.push_back({frequency, duration, std::string(waveform), level});
+  }
+  bool available = true;
+  bool runs = false;
+  int unlocks = 0;
+  std::vector<Tone> tones;
+};
+
 class MemoryDom : public Dom {
  public:
   void dispatchEvent(std::string_view name) override { events.emplace_back(name); }

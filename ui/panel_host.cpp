@@ -73,8 +73,10 @@ std::string panelHtml(const App& app, std::string_view id) {
       if (row.id != id) continue;
       if (!row.build) return panelFrame(row.title, row.eyebrow, "<p class=\"pending\">此处内容尚未开放。</p>");
       PanelView v = row.build(PanelContext{app.state(), shown, tabOf(ui, id)});
-      return panelFrame(v.title.empty() ? row.title : v.title, v.eyebrow.empty() ? row.eyebrow : v.eyebrow, v.body,
-                        v.subtitle);
+      const std::string_view title = v.title.empty() ? row.title : v.title;
+      const std::string_view eyebrow = v.eyebrow.empty() ? row.eyebrow : v.eyebrow;
+      return v.footer.empty() ? panelFrame(title, eyebrow, v.body, v.subtitle)
+                              : panelFrame(title, eyebrow, v.body, v.subtitle, v.footer);
     }
   const PanelTitle* t = panelTitle(id);
   return panelFrame(t ? t->title : "荒野", t ? t->eyebrow : "", "<p class=\"pending\">此处内容尚未开放。</p>");

@@ -94,6 +94,23 @@ class FileBridge {
 // How the host answered a command.
 enum class HostAnswer { Failed, Nothing, True, False, Text };
 
+// The page's sound output: single oscillator tones. The output is made on the
+// first unlock (the page allows audio only after a gesture of the player);
+// where the page has none, or making or resuming it fails, it stays silent
+// and nothing is reported.
+class Audio {
+ public:
+  virtual ~Audio() = default;
+  // Makes the output when there is none, then asks it to resume.
+  virtual void unlock() = 0;
+  // An output exists and runs.
+  virtual bool running() const = 0;
+  // One tone from now: its frequency glides exponentially to 0.55 × frequency
+  // and its gain from level to 0.001 over the duration, when it stops.
+  // "sine" or "triangle".
+  virtual void play(double frequency, double duration, std::string_view waveform, double level) = 0;
+};
+
 // Facts about the device that pick budgets and defaults.
 struct DeviceHints {
   bool coarsePointer = false;

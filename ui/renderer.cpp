@@ -663,14 +663,6 @@ void WorldRenderer::drawNode(const GameState& state, const Entity& e, const MapN
   if (n.hitAt && t - *n.hitAt < 0.2 && t >= *n.hitAt) x += std::sin((t - *n.hitAt) * 70) * 4;
   bool inFront = n.type == "tree" && n.y > pl.y && n.y < pl.y + 125 && std::abs(n.x - pl.x) < 45;
   sprite(n.type, x, n.y, size, inFront ? 0.42 : 1);
-
-  if (n.type == "burrow") {
-    // The rabbit stays out while no trap nearby is baited; traps land with cooking.
-    double o = t * 0.65 + n.x;
-    bool near = distance(pl.x, pl.y, n.x, n.y) <= 130;
-    sprite("rabbit", n.x + std::cos(o * 0.32) * (near ? 45 : 24),
-           n.y + 18 + std::sin(o * 0.5) * 12 - std::max(0.0, std::sin(o * 3)) * 5, 40);
-  }
 }
 
 void WorldRenderer::drawBuilding(const GameState& state, const Entity& e, const Building& b) {
@@ -909,12 +901,9 @@ void WorldRenderer::drawGenericMarks(const GameState& state) {
 
 void WorldRenderer::drawCampEffects(const GameState& state) {
   const double t = state.time;
-  auto label = [&](std::string_view s, double x, double y, std::string_view color) {
-    text(s, x, y, "11px sans-serif", color, "#30382b", 3);
-  };
   for (const Building& b : state.buildings) {
     if (!visible(b.x, b.y)) continue;
-    // Cooking pots smoke too once cooking lands (as their own drawing).
+    // Modules draw the smoke and the timers of their own work (Layer::over).
     bool smoke = b.type == "campfire" && b.fuel > 0;
     if (smoke) {
       list_.fillStyle("#ded3b1");
@@ -925,13 +914,6 @@ void WorldRenderer::drawCampEffects(const GameState& state) {
         list_.fill();
       }
       list_.globalAlpha(1);
-    }
-    if (b.type != "cookpot" && b.type != "trap") continue;
-    bool holds = b.inventory && std::any_of(b.inventory->begin(), b.inventory->end(),
-                                            [](const auto& kv) { return kv.second > 0; });
-    if (holds) {
-      sprite(b.type == "cookpot" ? "stew" : "rabbit", b.x, b.y - 36, 43);
-      label("可以收获", b.x, b.y - 105, "#ead599");
     }
   }
   if (const WildernessState* wild = wilderness(state); wild && wild->particles) {

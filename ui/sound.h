@@ -1,22 +1,32 @@
-// The sound engine as the frame loop, the buttons and the settings see it.
-// Until synthesized sound is built it plays nothing and keeps only the mute
-// choice, so every caller already goes through the one seam.
+// The sound engine: every sound is one synthesized tone, played through the
+// page's audio output. A confirmation for each successful action, a short
+// impact when a gathering hit lands, and a sparse ambience timed in world
+// seconds, so it stops with the world and never catches up. One mute switch,
+// kept on the device. Without an output everything is silence, never an error.
 #pragma once
 
 #include "core/state.h"
 #include "persist/store.h"
+#include "ui/platform.h"
+
+#include <cstdint>
+#include <string_view>
 
 namespace qiongli {
 
-class Sound {
+class SoundEngine {
  public:
-  explicit Sound(KeyValueStore& store) : store_(store) {}
-  // The first gesture of the player: audio may start from here on.
-  void unlock() {}
+  // `audio` may be null: a page without sound.
+  SoundEngine(KeyValueStore& store, Audio* audio) : store_(store), audio_(audio) {}
+  // Any gesture of the player: audio may start from here on.
+  void unlock();
+  // One tone, unless muted or the output is not running.
+  void tone(double frequency, double duration = 0.12, std::string_view waveform = "triangle", double level = 0.035);
   // A successful action.
-  void success() {}
-  // Once per frame: the world's sounds, hushed while it is paused.
-  void update(const GameState&, bool live) {}
+  void success() { tone(480, 0.16, "sine", 0.03); }
+  // Once per frame: the ambience and the latest gathering impact; nothing
+  // while the world is paused.
+  void update(const GameState& state, bool enabled);
   // The stored choice; a store that cannot be read leaves sound on.
   void load();
   bool muted() const { return muted_; }
@@ -24,8 +34,14 @@ class Sound {
   bool toggle();
 
  private:
+  void ambient(const GameState& state);
+  void impact(const GameState& state);
+
   KeyValueStore& store_;
+  Audio* audio_;
   bool muted_ = false;
+  std::int64_t lastImpact_ = 0;
+  double nextAmbience_ = 0;  // world time before which no ambience plays
 };
 
 }  // namespace qiongli

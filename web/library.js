@@ -15,6 +15,7 @@ mergeInto(LibraryManager.library, {
     failed: [],
     scratch: null,
     sink: null,
+    audio: null,
     world: function () {
       if (!QiongliPage.ctx) {
         QiongliPage.canvas = document.getElementById('world');
@@ -309,6 +310,43 @@ mergeInto(LibraryManager.library, {
     el.classList.remove('on');
     void el.offsetWidth;
     el.classList.add('on');
+  },
+
+  // Sound: one Web Audio context, made on the first gesture. Any failure
+  // leaves the page silent; the game never hears of it.
+  qiongli_audio_unlock__deps: ['$QiongliPage'],
+  qiongli_audio_unlock: function () {
+    try {
+      if (!QiongliPage.audio) {
+        const Context = window.AudioContext || window.webkitAudioContext;
+        if (!Context) return;
+        QiongliPage.audio = new Context();
+      }
+      const r = QiongliPage.audio.resume();
+      if (r && r.catch) r.catch(function () {});
+    } catch (e) {}
+  },
+  qiongli_audio_running__deps: ['$QiongliPage'],
+  qiongli_audio_running: function () {
+    return QiongliPage.audio && QiongliPage.audio.state === 'running' ? 1 : 0;
+  },
+  qiongli_audio_play__deps: ['$QiongliPage'],
+  qiongli_audio_play: function (frequency, duration, waveform, level) {
+    const a = QiongliPage.audio;
+    try {
+      const now = a.currentTime;
+      const osc = a.createOscillator();
+      const gain = a.createGain();
+      osc.type = UTF8ToString(waveform);
+      osc.frequency.setValueAtTime(frequency, now);
+      osc.frequency.exponentialRampToValueAtTime(frequency * 0.55, now + duration);
+      gain.gain.setValueAtTime(level, now);
+      gain.gain.exponentialRampToValueAtTime(0.001, now + duration);
+      osc.connect(gain);
+      gain.connect(a.destination);
+      osc.start(now);
+      osc.stop(now + duration);
+    } catch (e) {}
   },
 
   // The local store; a failure is reported, the game decides what it means.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/journey.h"
+#include "core/json.h"
 #include "core/world.h"
 
 #include <string>
@@ -17,12 +18,21 @@ inline GameState crowded() {
     if (!isLand(x, y)) continue;
     s.nodes.push_back({.id = "c" + std::to_string(i), .type = types[i % 6], .x = x, .y = y, .hp = 1});
   }
-  const char* kinds[] = {"campfire", "chest", "farm", "drill", "shelter", "table"};
+  const char* kinds[] = {"campfire", "chest", "farm", "drill", "shelter", "table", "cookpot", "trap"};
   for (int i = 0; s.buildings.size() < 300; ++i) {
     double x = 500 + (i * 71) % 2600, y = 500 + (i * 29) % 1800;
     if (!isLand(x, y)) continue;
-    s.buildings.push_back({.builtAt = 28, .id = "b" + std::to_string(i) + "-2800", .type = kinds[i % 6], .x = x,
-                           .y = y, .fuel = i % 6 == 0 ? 200.0 : 0.0});
+    s.buildings.push_back({.builtAt = 28, .id = "b" + std::to_string(i) + "-2800", .type = kinds[i % 8], .x = x,
+                           .y = y, .fuel = i % 8 == 0 ? 200.0 : 0.0});
+    // Pots stewing and traps baited, all the run long.
+    Building& b = s.buildings.back();
+    if (b.type == "cookpot") {
+      b.inventory.emplace();
+      b.extra["kitchen"] = Json{{"dish", "stew"}, {"readyAt", 1e8}};
+    } else if (b.type == "trap") {
+      b.inventory.emplace();
+      b.extra["baitAt"] = 1e8;
+    }
   }
   return s;
 }

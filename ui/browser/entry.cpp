@@ -56,6 +56,9 @@ int qiongli_surface_failures(int* handles, int capacity);
 int qiongli_host_present();
 void qiongli_host_invoke(int request, const char* command, const char* contents);
 void qiongli_choose_file(int request, double maxBytes);
+void qiongli_audio_unlock();
+int qiongli_audio_running();
+void qiongli_audio_play(double frequency, double duration, const char* waveform, double level);
 }
 
 namespace qiongli {
@@ -170,12 +173,22 @@ class BrowserFileBridge : public FileBridge {
   void chooseFile(int request, double maxBytes) override { qiongli_choose_file(request, maxBytes); }
 };
 
+class BrowserAudio : public Audio {
+ public:
+  void unlock() override { qiongli_audio_unlock(); }
+  bool running() const override { return qiongli_audio_running() != 0; }
+  void play(double frequency, double duration, std::string_view waveform, double level) override {
+    qiongli_audio_play(frequency, duration, std::string(waveform).c_str(), level);
+  }
+};
+
 struct Page {
   BrowserDom dom;
   BrowserStore store;
   BrowserSurface surface;
   BrowserFileBridge files;
-  App app{dom, surface, store};
+  BrowserAudio audio;
+  App app{dom, surface, store, &audio};
 };
 std::unique_ptr<Page> page;
 std::string diagnosticsText;
