@@ -54,6 +54,7 @@ BuildingTable gBuildings;
 std::vector<BuildingName> gBuildingNameRows;
 BuildingNameTable gBuildingNames;
 TechTable gTechs;
+CreatureTable gCreatures;
 
 }  // namespace
 
@@ -66,6 +67,7 @@ const RecipeTable& RECIPES() { return gRecipes; }
 const BuildingTable& BUILDINGS() { return gBuildings; }
 const BuildingNameTable& BUILDING_NAMES() { return gBuildingNames; }
 const TechTable& TECHS() { return gTechs; }
+const CreatureTable& CREATURES() { return gCreatures; }
 
 const RecipeRow* recipeForBuilding(std::string_view type) {
   for (const RecipeRow* r : gRecipes)
@@ -105,6 +107,9 @@ void installTables() {
   }
   gTechs.add(coreTechs());
   for (const Module* m : modules(Order::techs)) gTechs.add(m->techs);
+
+  gCreatures.clear();
+  for (const Module* m : modules()) gCreatures.add(m->creatures);
 
   // Building names come from the building recipes, in list order.
   gBuildingNames.clear();

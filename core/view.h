@@ -73,6 +73,7 @@ struct Figures {
 // through escapeHtml; buttons carry the action table's attributes.
 struct PanelView {
   std::string title, eyebrow, body, subtitle;
+  std::string footer;  // empty: the frame's own
 };
 // What the panel is opened on: the object it shows and its tab.
 struct PanelContext {

@@ -73,8 +73,10 @@ std::string panelHtml(const App& app, std::string_view id) {
       if (row.id != id) continue;
       if (!row.build) return panelFrame(row.title, row.eyebrow, "<p class=\"pending\">此处内容尚未开放。</p>");
       PanelView v = row.build(PanelContext{app.state(), shown, tabOf(ui, id)});
-      return panelFrame(v.title.empty() ? row.title : v.title, v.eyebrow.empty() ? row.eyebrow : v.eyebrow, v.body,
-                        v.subtitle);
+      const std::string_view title = v.title.empty() ? row.title : v.title;
+      const std::string_view eyebrow = v.eyebrow.empty() ? row.eyebrow : v.eyebrow;
+      return v.footer.empty() ? panelFrame(title, eyebrow, v.body, v.subtitle)
+                              : panelFrame(title, eyebrow, v.body, v.subtitle, v.footer);
     }
   const PanelTitle* t = panelTitle(id);
   return panelFrame(t ? t->title : "荒野", t ? t->eyebrow : "", "<p class=\"pending\">此处内容尚未开放。</p>");
@@ -84,6 +86,9 @@ void App::openPanel(std::string_view id, std::optional<std::string> target) {
   clearHeld();
   if (id != "welcome" && id != "restore") saveNow();
   ui_.openPanel = std::string(id);
+  // The drills start over whenever their panel opens.
+  if (id == "combat-training") drill_.emplace(0);
+  else drill_.reset();
   if (target) {
     if (id == "trial") {
       ui_.trialId = target;
@@ -108,6 +113,7 @@ void App::closePanel() {
     return;
   }
   ui_.openPanel.clear();
+  drill_.reset();
   dom_.hidePanel();
   clearHeld();
   dom_.focusWorld();
@@ -130,6 +136,7 @@ void App::renderPanel() {
     }
   }
   dom_.showPanel(id, panelHtml(*this, id));
+  if (id == "combat-training" && drill_) renderer_->drillField("drill-field", *drill_, true);
   if (id == "map") {
     ElementBox b = dom_.box("map-large");
     if (b.shown) renderer_->map("map-large", b.width, b.height, state_, true);
