@@ -32,10 +32,12 @@ std::string weaponCard(const GameState& s, const WeaponRow& row, std::string_vie
   const bool carried = s.inventory.get(row.id) > 0 && s.durability.get(row.id) > 0;
   std::string title = itemName(row.id);
   if (auto sp = weaponSpecialty(s, row.id)) title += " · " + sp->second;
-  std::string html = "<article class=\"camp-card\">" + (row.id == "spear" || row.id == "copperSpear"
-                                                            ? std::string("<span class=\"camp-pic\"><span class=\"glyph\" aria-hidden=\"true\">↟</span></span>")
-                                                            : picture(ITEMS().find(row.id) ? ITEMS().find(row.id)->icon : row.id)) +
-                     "<div class=\"camp-card-main\"><h3>" + escapeHtml(title);
+  const ItemRow* item = ITEMS().find(row.id);
+  const std::string_view icon = item ? item->icon : row.id;
+  // The spears' icon is a glyph, as in the bag.
+  const std::string pic = icon == "spear" ? "<span class=\"camp-pic\"><span class=\"glyph\" aria-hidden=\"true\">↟</span></span>"
+                                          : picture(icon);
+  std::string html = "<article class=\"camp-card\">" + pic + "<div class=\"camp-card-main\"><h3>" + escapeHtml(title);
   if (inHand == row.id) html += " <small>使用中</small>";
   html += "</h3>" + para(row.text) +
           para("伤害 " + intText(w.damage) + " · 射程 " + intText(w.range) + " · 间隔 " + numberText(std::round(w.cooldown * 100) / 100) + " 秒");
@@ -52,7 +54,9 @@ std::string creatureCard(const ExpeditionState* e, const CreatureRow& row) {
     drops += itemName(a.id) + " ×" + std::to_string(a.count);
   }
   const std::int64_t kills = e ? e->kills.get(row.id) : 0;
-  return "<article class=\"camp-card\">" + picture(row.id) + "<div class=\"camp-card-main\"><h3>" +
+  // Each kind's colour edges its card, as it marks the kind on the maps.
+  return "<article class=\"camp-card\" style=\"border-color:" + escapeHtml(row.color) + "66\">" + picture(row.id) +
+         "<div class=\"camp-card-main\"><h3>" +
          escapeHtml(std::string(row.name) + (row.boss ? " · 守卫" : "")) + "</h3>" +
          para("生命 " + intText(row.hp) + " · 已击败 " + std::to_string(kills) + " 次") + para(row.tip) +
          para("掉落：" + drops, "camp-note") + "</div></article>";

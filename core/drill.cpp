@@ -149,7 +149,7 @@ PanelView drillPanel(const CombatDrill& d) {
   const DrillLesson& lesson = kLessons[d.index];
   const ExpeditionState& e = *expedition(d.state);
   std::string body = para(lesson.instruction) +
-                     "<canvas id=\"drill-field\" class=\"drill-field\" width=\"700\" height=\"300\" role=\"img\" "
+                     "<canvas id=\"drill-field\" class=\"drill-field\" width=\"1400\" height=\"600\" role=\"img\" "
                      "aria-label=\"模拟演练场：你的旅程暂停，不消耗真实物品\"></canvas><div class=\"camp-buttons drill-controls\">";
   if (d.index <= 2) {
     for (std::string_view w : kDrillWeapons)

@@ -164,10 +164,12 @@ const char* validate(const Json& r, int) {
   if (!h || !h->is_object()) return nullptr;
   if (const Json* chosen = member(*h, "specialty")) {
     if (!chosen->is_object()) return "武器专长无效";
-    for (const auto& [weapon, id] : chosen->items())
-      if (std::none_of(std::begin(kSpecialties), std::end(kSpecialties),
-                       [&](const SpecialtyRow& row) { return row.weapon == weapon && id.is_string() && row.id == id.get<std::string>(); }))
-        return "武器专长无效";
+    for (const auto& pair : chosen->items()) {
+      const std::string& weapon = pair.key();
+      const Json& id = pair.value();
+      auto known = [&](const SpecialtyRow& row) { return row.weapon == weapon && id.is_string() && row.id == id.get<std::string>(); };
+      if (std::none_of(std::begin(kSpecialties), std::end(kSpecialties), known)) return "武器专长无效";
+    }
   }
   if (const Json* placed = member(*h, "lures")) {
     if (!isList(*placed, kLuresKept)) return "诱饵状态无效";
