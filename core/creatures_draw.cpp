@@ -198,7 +198,34 @@ void drawShot(Painter& painter, const GameState& state, const ShotView& s) {
   l.restore();
 }
 
-std::vector<CreatureView> creatureViews(const GameState&) { return {}; }
-std::optional<ShotView> currentShot(const GameState&) { return std::nullopt; }
+std::optional<CreatureView> creatureView(const Creature& c) {
+  const std::optional<Danger> d = creatureDanger(c);
+  if (!d || c.hp <= 0) return std::nullopt;
+  CreatureView v{.id = c.id, .kind = c.kind, .name = std::string(d->row->name), .x = c.x, .y = c.y, .hp = c.hp,
+                 .maxHp = d->row->hp, .boss = d->row->boss, .pacified = c.pacified.value_or(false),
+                 .charges = d->kind == "charge", .stunned = c.stun, .slowed = c.slow,
+                 .weakness = std::string(d->weak)};
+  if (d->phase >= 0) v.phase = d->phase;
+  if (c.warning) {
+    const CreatureWarning& w = *c.warning;
+    v.warning = WarningView{w.kind, w.x, w.y, w.ox, w.oy, w.radius, w.innerRadius, w.left, w.total};
+  }
+  return v;
+}
+
+std::vector<CreatureView> creatureViews(const GameState& state) {
+  std::vector<CreatureView> out;
+  if (const ExpeditionState* e = expedition(state))
+    for (const Creature& c : e->creatures)
+      if (auto v = creatureView(c)) out.push_back(std::move(*v));
+  return out;
+}
+
+std::optional<ShotView> currentShot(const GameState& state) {
+  const ExpeditionState* e = expedition(state);
+  if (!e || !e->shot) return std::nullopt;
+  const Shot& s = *e->shot;
+  return ShotView{s.x, s.y, s.tx, s.ty, s.weapon, s.kind, s.label, s.until, s.duration};
+}
 
 }  // namespace qiongli

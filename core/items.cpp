@@ -55,6 +55,7 @@ std::vector<BuildingName> gBuildingNameRows;
 BuildingNameTable gBuildingNames;
 TechTable gTechs;
 DishTable gDishes;
+CreatureTable gCreatures;
 
 }  // namespace
 
@@ -68,6 +69,7 @@ const BuildingTable& BUILDINGS() { return gBuildings; }
 const BuildingNameTable& BUILDING_NAMES() { return gBuildingNames; }
 const TechTable& TECHS() { return gTechs; }
 const DishTable& DISHES() { return gDishes; }
+const CreatureTable& CREATURES() { return gCreatures; }
 
 const RecipeRow* recipeForBuilding(std::string_view type) {
   for (const RecipeRow* r : gRecipes)
@@ -109,6 +111,9 @@ void installTables() {
   }
   gTechs.add(coreTechs());
   for (const Module* m : modules(Order::techs)) gTechs.add(m->techs);
+
+  gCreatures.clear();
+  for (const Module* m : modules()) gCreatures.add(m->creatures);
 
   // Building names come from the building recipes, in list order.
   gBuildingNames.clear();

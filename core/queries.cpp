@@ -97,6 +97,19 @@ bool villageUnmet(const GameState& s, std::string_view village) {
 }
 bool robotless(const GameState& s) { return ask<&Answers::robotless>(false, s); }
 
+std::optional<std::pair<std::string, std::string>> weaponSpecialty(const GameState& s, std::string_view weapon) {
+  return ask<&Answers::specialty>(std::optional<std::pair<std::string, std::string>>(), s, weapon);
+}
+bool hasLoadout(const GameState& s, std::string_view item) { return ask<&Answers::loadout>(false, s, item); }
+double portablePower(const GameState& s) {
+  return ask<&Answers::portablePower>(std::optional<double>(), s).value_or(0);
+}
+bool deepRun(const GameState& s) { return ask<&Answers::deepRun>(false, s); }
+bool companionFollows(const GameState& s, std::string_view companion) {
+  return ask<&Answers::follows>(false, s, companion);
+}
+std::vector<Point> activeLures(const GameState& s) { return ask<&Answers::lures>(std::vector<Point>(), s); }
+
 Abilities abilities(const GameState& s) {
   Abilities a;
   for (const Module* m : modules())

@@ -75,6 +75,15 @@ bool villageUnmet(const GameState& state, std::string_view village);
 bool robotless(const GameState& state);
 // When it last rained at home (never).
 std::optional<double> lastRainAt(const GameState& state);
+// Combat: the weapon's specialty {id, name} (none); a loadout item worn (no);
+// portable power left (0); a deep companion run (no); a companion following
+// (no); the active lures of the current map, oldest first (none).
+std::optional<std::pair<std::string, std::string>> weaponSpecialty(const GameState& state, std::string_view weapon);
+bool hasLoadout(const GameState& state, std::string_view item);
+double portablePower(const GameState& state);
+bool deepRun(const GameState& state);
+bool companionFollows(const GameState& state, std::string_view companion);
+std::vector<Point> activeLures(const GameState& state);
 // A node's name where a module knows better than the node table (a trial, a site).
 std::optional<std::string> nodeName(const GameState& state, const MapNode& node);
 

@@ -104,6 +104,9 @@ struct Events {
   // The interact control, before the nearest thing in reach is used (talking
   // to a resident inside a village).
   std::optional<ActionResult> (*interact)(GameState&) = nullptr;
+  // An attack used portable power; the player dodged away from a point.
+  void (*powerUsed)(GameState&, double amount) = nullptr;
+  void (*dodged)(GameState&, Point from) = nullptr;
 };
 
 // Facts the core and the interface ask of a module's section. The accessors
@@ -149,6 +152,15 @@ struct Answers {
   std::optional<std::vector<std::pair<std::string, std::string>>> (*completedTrials)(const GameState&) = nullptr;
   std::optional<std::vector<Condition>> (*objectives)(const GameState&, int tier) = nullptr;
   bool (*isWeapon)(std::string_view item) = nullptr;
+  // What changes a fight: the weapon's specialty as {id, name}; a loadout item
+  // worn; portable power left; a deep companion run; a companion following;
+  // the active lures of the current map, oldest first.
+  std::optional<std::pair<std::string, std::string>> (*specialty)(const GameState&, std::string_view weapon) = nullptr;
+  bool (*loadout)(const GameState&, std::string_view item) = nullptr;
+  std::optional<double> (*portablePower)(const GameState&) = nullptr;
+  bool (*deepRun)(const GameState&) = nullptr;
+  bool (*follows)(const GameState&, std::string_view companion) = nullptr;
+  std::vector<Point> (*lures)(const GameState&) = nullptr;
   // What the advice cards ask of villages and camp robots.
   bool (*villageUnmet)(const GameState&, std::string_view village) = nullptr;
   bool (*robotless)(const GameState&) = nullptr;
@@ -164,6 +176,7 @@ struct Module {
   std::span<const BuildingRow> buildings;
   std::span<const TechRow> techs;
   std::span<const DishRow> dishes;  // merged with its recipes
+  std::span<const CreatureRow> creatures;  // merged in installation order
   SaveRules save;
 
   // Creates the section when absent and adds fixed map objects whose id is

@@ -86,6 +86,18 @@ struct Creature {
   }
 };
 
+// The last attack's trace, for drawing: from the player's chest to the target's.
+struct Shot {
+  double x = 0, y = 0, tx = 0, ty = 0;
+  double at = 0, until = 0, duration = 0.42;
+  std::string kind, weapon, label;
+  friend bool operator==(const Shot&, const Shot&) = default;
+  template <class S, class V> static void fields(S& s, V& v) {
+    v("x", s.x); v("y", s.y); v("tx", s.tx); v("ty", s.ty); v("at", s.at); v("until", s.until);
+    v("duration", s.duration); v("kind", s.kind); v("weapon", s.weapon); v("label", s.label);
+  }
+};
+
 // The maps beyond the home island and the combat record. Stored worlds keep
 // their saved form until realm travel lands.
 struct ExpeditionState {
@@ -101,12 +113,14 @@ struct ExpeditionState {
   double invulnerable = 0;
   double slowed = 0;
   std::vector<Creature> creatures;
+  std::optional<Shot> shot;  // transient
   friend bool operator==(const ExpeditionState&, const ExpeditionState&) = default;
   template <class S, class V> static void fields(S& s, V& v) {
     v("current", s.current); v("worlds", s.worlds); v("visited", s.visited);
     v("equipped", s.equipped); v("kills", s.kills); v("bosses", s.bosses);
     v("crossings", s.crossings); v("cooldown", s.cooldown); v("dodgeCooldown", s.dodgeCooldown);
     v("invulnerable", s.invulnerable); v("slowed", s.slowed); v("creatures", s.creatures);
+    v("shot", s.shot);
   }
 };
 

@@ -83,9 +83,10 @@ struct Enemy {
   std::string id;
   double x = 0, y = 0;
   double hp = 0;
+  double cooldown = 0;  // seconds until it may strike again
   friend bool operator==(const Enemy&, const Enemy&) = default;
   template <class S, class V> static void fields(S& s, V& v) {
-    v("id", s.id); v("x", s.x); v("y", s.y); v("hp", s.hp);
+    v("id", s.id); v("x", s.x); v("y", s.y); v("hp", s.hp); v("cooldown", s.cooldown);
   }
 };
 

@@ -128,6 +128,30 @@ struct BuildingRow {
   std::string_view sprite;           // its picture when not named after it
 };
 
+// A creature kind. A row without its own range, windup or cooldown takes the
+// defaults (range 240 for ranged attackers, 130 for the rest; 1.2 s; 2.8 s).
+struct CreatureRow {
+  std::string_view id, name;
+  double hp = 0, damage = 0, speed = 0;  // maximum hp; per hit; units per second
+  double range = 0, windup = 0, cooldown = 0;  // start distance; seconds warning to hit; seconds between attacks
+  std::string_view kind;  // attack shape: charge, ranged, slam, beam or ring
+  std::string_view weak;  // the damage kind it takes double from
+  bool armor = false;     // pierce damage is reduced
+  bool boss = false;      // a warden: never returns once defeated
+  bool neutral = false;   // does not attack until alerted
+  std::string_view behavior;  // alarm, armor, light, burrow, neutral or guardian
+  double aggro = 0;           // notices the player this close; 0: 280 (340 for a warden)
+  bool pack = false;          // rallies to an alert one of its kind within 420
+  double slowsPlayer = 0;     // seconds its hit slows the player
+  Ids<3> phases, phaseWeak;   // a warden's shapes and weaknesses by third of health
+  Amounts<3> drop;
+  std::string_view color;  // on maps and in the bestiary
+  std::string_view tip;    // the bestiary's advice
+  constexpr double reach() const { return range > 0 ? range : kind == "ranged" ? 240 : 130; }
+  constexpr double windupTime() const { return windup > 0 ? windup : 1.2; }
+  constexpr double rest() const { return cooldown > 0 ? cooldown : 2.8; }
+};
+
 // A tech of the research tree, paid from the player's own stock.
 struct TechRow {
   std::string_view id, name;
@@ -184,6 +208,7 @@ using BuildingTable = Table<BuildingRow>;
 using BuildingNameTable = Table<BuildingName>;
 using TechTable = Table<TechRow>;
 using DishTable = Table<DishRow>;
+using CreatureTable = Table<CreatureRow>;
 
 // The merged tables (read-only after installTables).
 const ItemTable& ITEMS();
@@ -195,6 +220,7 @@ const BuildingNameTable& BUILDING_NAMES();
 const TechTable& TECHS();
 // The cooking pot's dishes, merged with the recipes.
 const DishTable& DISHES();
+const CreatureTable& CREATURES();
 
 // The recipe that places a building type: the first whose building equals it.
 const RecipeRow* recipeForBuilding(std::string_view type);

@@ -1,8 +1,12 @@
 // The homestead: revival at the home campfire, field sites, contracts and lures.
-// For now its table rows and the first members of its section (the death mode
-// and the trail-meal satiety the core reads).
+// For now its table rows, the first members of its section (the death mode
+// and the trail-meal satiety the core reads), the weapon specialties the
+// fights read and the berry lures.
 
+#include "core/queries.h"
 #include "core/registry.h"
+#include "core/validate.h"
+#include "core/world.h"
 
 namespace qiongli {
 namespace {
@@ -67,6 +71,21 @@ struct HomesteadState {
 
 constexpr SectionKey<HomesteadState> kHomestead{"homestead"};
 
+// Weapon specialties, bought with ancient parts at the field desk.
+struct SpecialtyRow {
+  std::string_view weapon, id, name, text;
+};
+constexpr SpecialtyRow kSpecialties[] = {
+    {"bow",    "steady",  "稳准射击", "伤害 25、射程 410，间隔 0.95 秒。"},
+    {"bow",    "rapid",   "轻弦连射", "伤害 15、射程 350，间隔 0.5 秒。"},
+    {"hammer", "stagger", "震荡打断", "伤害 23、打断 1.2 秒，间隔 0.95 秒。"},
+    {"hammer", "crack",   "集中破甲", "伤害 35、范围 65，间隔 1.2 秒。"},
+};
+
+// Berry lures: each draws ordinary creatures for 30 s; three at most per map.
+constexpr double kLureTime = 30;
+constexpr std::size_t kLuresPerMap = 3, kLuresKept = 12;
+
 void setMode(GameState& s, std::string_view mode) {
   if (HomesteadState* h = kHomestead.in(s)) h->mode = std::string(mode);
 }
@@ -87,6 +106,94 @@ void eaten(GameState& s, const ItemRow& item) {
 void rescued(GameState& s) {
   if (HomesteadState* h = kHomestead.in(s)) h->channel = nullptr;
 }
+
+// Lures are kept as saved: {realm, x, y, until}.
+bool lureActive(const Json& l, std::string_view realm, double now) {
+  return l.is_object() && memberIs(l, "realm", realm) && memberInRange(l, "x", 0, world::width) &&
+         memberInRange(l, "y", 0, world::height) && memberInRange(l, "until", now + 1e-9, 1e18);
+}
+
+ActionResult placeLure(GameState& s) {
+  HomesteadState* h = kHomestead.in(s);
+  if (!h || s.status != "playing" || s.inventory.get("lure") <= 0) return fail(s, "需要浆果诱饵");
+  const std::string realm = currentRealm(s);
+  if (!h->lures.is_array()) h->lures = Json::array();
+  const auto active = std::count_if(h->lures.begin(), h->lures.end(),
+                                    [&](const Json& l) { return lureActive(l, realm, s.time); });
+  if (static_cast<std::size_t>(active) >= kLuresPerMap) return fail(s, "当前地图最多同时放置三处诱饵");
+  s.inventory["lure"] -= 1;
+  h->lures.push_back({{"realm", realm}, {"x", s.player.x}, {"y", s.player.y}, {"until", s.time + kLureTime}});
+  // Older lures of other maps make room; the list stays short.
+  while (h->lures.size() > kLuresKept) h->lures.erase(h->lures.begin());
+  say(s, "放下诱饵。30 秒内吸引普通野怪；保持距离绕行。");
+  return {.ok = true, .reason = "放下诱饵。30 秒内吸引普通野怪；保持距离绕行。"};
+}
+
+std::optional<ActionResult> use(GameState& s, const ItemRow& item) {
+  if (item.id != "lure") return std::nullopt;
+  return placeLure(s);
+}
+
+void step(GameState& s, const StepInput&) {
+  HomesteadState* h = kHomestead.in(s);
+  if (!h || !h->lures.is_array() || h->lures.empty()) return;
+  Json kept = Json::array();
+  for (const Json& l : h->lures)
+    if (memberInRange(l, "until", s.time + 1e-9, 1e18)) kept.push_back(l);
+  h->lures = std::move(kept);
+}
+
+std::vector<Point> lures(const GameState& s) {
+  std::vector<Point> out;
+  const HomesteadState* h = kHomestead.in(s);
+  if (!h || !h->lures.is_array()) return out;
+  const std::string realm = currentRealm(s);
+  for (const Json& l : h->lures)
+    if (lureActive(l, realm, s.time)) out.push_back({l["x"].get<double>(), l["y"].get<double>()});
+  return out;
+}
+
+std::optional<std::pair<std::string, std::string>> specialty(const GameState& s, std::string_view weapon) {
+  const HomesteadState* h = kHomestead.in(s);
+  if (!h) return std::nullopt;
+  const std::string* chosen = h->specialty.find(weapon);
+  if (!chosen) return std::nullopt;
+  for (const SpecialtyRow& row : kSpecialties)
+    if (row.weapon == weapon && row.id == *chosen) return std::pair{std::string(row.id), std::string(row.name)};
+  return std::nullopt;
+}
+
+// The parts of the section the fights read: specialties and lures.
+const char* validate(const Json& r, int) {
+  const Json* h = member(r, "homestead");
+  if (!h || !h->is_object()) return nullptr;
+  if (const Json* chosen = member(*h, "specialty")) {
+    if (!chosen->is_object()) return "武器专长无效";
+    for (const auto& pair : chosen->items()) {
+      const std::string& weapon = pair.key();
+      const Json& id = pair.value();
+      auto known = [&](const SpecialtyRow& row) { return row.weapon == weapon && id.is_string() && row.id == id.get<std::string>(); };
+      if (std::none_of(std::begin(kSpecialties), std::end(kSpecialties), known)) return "武器专长无效";
+    }
+  }
+  if (const Json* placed = member(*h, "lures")) {
+    if (!isList(*placed, kLuresKept)) return "诱饵状态无效";
+    for (const Json& l : *placed) {
+      const Json* realm = member(l, "realm");
+      if (!realm || !realm->is_string() || !findRealm(realm->get<std::string>()) ||
+          !memberInRange(l, "x", 0, world::width) || !memberInRange(l, "y", 0, world::height) ||
+          !memberInRange(l, "until", 0, 1e18))
+        return "诱饵状态无效";
+    }
+  }
+  return nullptr;
+}
+
+// Lures lie on the ground of their map.
+void drawLures(Painter& p, const GameState& s) {
+  for (const Point& l : lures(s)) p.sprite("bush", l.x, l.y, 38, 0.7);
+}
+constexpr Drawer kDrawers[] = {{.layer = Layer::over, .draw = drawLures}};
 
 std::string_view mode(const GameState& s) {
   const HomesteadState* h = kHomestead.in(s);
@@ -126,12 +233,15 @@ Module homesteadModule() {
           .dishes = kDishes,
           .save = {.whenPresent = true, .requiredFrom = 6, .missing = "缺少营地远征进度"},
           .initialise = initialise,
+          .validate = validate,
           .load = loadSection<HomesteadState>,
+          .step = step,
           .actions = kActions,
           .stations = kStations,
-          .on = {.eaten = eaten, .rescued = rescued, .modeChosen = setMode},
-          .answers = {.mode = mode, .satiety = satiety},
-          .panels = kPanels};
+          .on = {.use = use, .eaten = eaten, .rescued = rescued, .modeChosen = setMode},
+          .answers = {.mode = mode, .satiety = satiety, .specialty = specialty, .lures = lures},
+          .panels = kPanels,
+          .drawers = kDrawers};
 }
 
 }  // namespace

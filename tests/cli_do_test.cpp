@@ -187,3 +187,62 @@ TEST_F(CliDo, BadArgumentsExitTwo) {
 
 }  // namespace
 }  // namespace qiongli
+
+namespace qiongli {
+namespace {
+
+// Fighting from a script: equip, attack a boar beside the player, dodge.
+TEST_F(CliDo, AScriptFights) {
+  save(cli({"new", "--seed", "11"}).out);
+  GameState s = journey();
+  s.inventory["spear"] = 1;
+  s.durability["spear"] = 120;
+  s.inventory["bow"] = 1;
+  s.durability["bow"] = 100;
+  Creature boar{.id = "b1", .kind = "boar", .x = s.player.x + 60, .y = s.player.y, .homeX = s.player.x + 60,
+                .homeY = s.player.y, .hp = 60, .cooldown = 1};
+  expedition(s)->creatures.push_back(boar);
+  save(serializeState(s));
+  struct Line {
+    std::vector<std::string> action;
+    int code;
+    std::string result;
+  };
+  const Line script[] = {
+      {{"equip", "axe"}, 1, R"({"ok":false,"reason":"这件武器暂时无法使用"})"},
+      {{"equip", "bow"}, 0, R"({"ok":true,"reason":"已装备林语弓。"})"},
+      {{"attack"}, 1, R"({"ok":false,"reason":"缺少箭矢"})"},
+      {{"equip", "spear"}, 0, R"({"ok":true,"reason":"已装备石矛。"})"},
+      {{"attack"}, 0, R"({"ok":true})"},
+      {{"dodge", "0", "-1"}, 0, R"({"ok":true})"},
+      {{"dodge", "0", "-1"}, 1, R"({"ok":false,"reason":"闪避需要 3 饱食，并有 3 秒冷却"})"},
+  };
+  for (const Line& line : script) {
+    SCOPED_TRACE(::testing::PrintToString(line.action));
+    CliRun r = step(line.action);
+    EXPECT_EQ(r.code, line.code);
+    EXPECT_EQ(r.err, line.result + "\n");
+  }
+  GameState end = journey();
+  EXPECT_EQ(expedition(end)->creatures[0].hp, 20);
+  EXPECT_EQ(end.player.y, s.player.y - 120);
+  EXPECT_EQ(cli({"do", "--load", file_.string(), "dodge", "up"}).code, 2);
+}
+
+TEST_F(CliDo, DrillsPrintTheDrillAndTouchNoSave) {
+  CliRun r = cli({"drill", "3", "lure", "sidestep", "wait:2"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  Json d = Json::parse(r.out);
+  EXPECT_EQ(d["index"], 3);
+  EXPECT_EQ(d["done"], true);
+  EXPECT_EQ(d["lured"], true);
+  EXPECT_EQ(d["message"], "绕行成功！林猪走向诱饵，你无需击败它。");
+  EXPECT_EQ(d["state"]["inventory"]["lure"], 1);
+  for (const Json& key : {"running", "elapsed"}) EXPECT_TRUE(d.contains(key.get<std::string>()));
+  for (const std::vector<std::string>& bad :
+       std::vector<std::vector<std::string>>{{"drill"}, {"drill", "5"}, {"drill", "0", "fly"}, {"drill", "0", "wait:x"}})
+    EXPECT_EQ(cli(bad).code, 2) << ::testing::PrintToString(bad);
+}
+
+}  // namespace
+}  // namespace qiongli

@@ -13,7 +13,8 @@ class ScopedModule {
  public:
   // With rows of its own, the tables are merged again around it.
   explicit ScopedModule(const Module& module, const Place& place = {}) : name_(module.name) {
-    rows_ = !module.items.empty() || !module.nodes.empty() || !module.recipes.empty() || !module.techs.empty();
+    rows_ = !module.items.empty() || !module.nodes.empty() || !module.recipes.empty() || !module.techs.empty() ||
+            !module.creatures.empty();
     installModule(module, place);
     if (rows_) installTables();
   }

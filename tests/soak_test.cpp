@@ -61,6 +61,13 @@ void expectSaveable(const GameState& s) {
     w->particles.reset();
     w->impact.reset();
   }
+  if (ExpeditionState* e = expedition(expected)) {
+    e->shot.reset();
+    for (Creature& c : e->creatures) {
+      c.warning.reset();
+      c.alert = 0;
+    }
+  }
   EXPECT_EQ(serializeState(back), serializeState(expected));
 }
 

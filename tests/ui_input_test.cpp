@@ -118,21 +118,21 @@ TEST_F(InputTest, VillageRefusesWildernessActions) {
 
 TEST_F(InputTest, ActionsOfFeaturesNotBuiltSayWhy) {
   play();
-  app->dispatchAction("dodge");
-  EXPECT_EQ(dom.toasts.back(), "闪避尚未开放。");
+  app->dispatchAction("cross-rift");
+  EXPECT_EQ(dom.toasts.back(), "虫洞穿越尚未开放。");
   app->click({{"robot", "recall"}, {"dock", "d1"}});
   EXPECT_EQ(dom.toasts.back(), "营地机械助手尚未开放。");
-  // Once a module answers the action, the same key reaches it with its data.
+  // Once a module answers an action, its key reaches it with the page's data.
   static std::string seen;
-  static constexpr ActionRow kDodge[] = {{.id = "dodge", .run = [](GameState&, const ActionArgs& a) {
+  static constexpr ActionRow kLunge[] = {{.id = "lunge", .run = [](GameState&, const ActionArgs& a) {
                                             const Point d = a.point("direction");
                                             seen = std::to_string(d.x) + "," + std::to_string(d.y);
                                             return ActionResult{.ok = true};
-                                          }}};
-  ScopedModule dodging({.name = "dodging", .actions = kDodge});
+                                          }, .key = "KeyU"}};
+  ScopedModule lunging({.name = "lunging", .actions = kLunge});
   app->keyDown("KeyD");
-  app->keyDown("ArrowUp");  // arrows do not steer a dodge
-  app->keyDown("KeyV");
+  app->keyDown("ArrowUp");  // arrows do not steer
+  app->keyDown("KeyU");
   EXPECT_EQ(seen, "1.000000,0.000000");
 }
 

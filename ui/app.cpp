@@ -166,9 +166,9 @@ Controls App::heldControls() const {
 void App::frameStep(double now) {
   WorldRenderer& r = *renderer_;
   const bool visible = dom_.visible();
-  // (A running combat drill steps here once drills exist.)
-
   double dt = std::min(0.1, (now - ui_.lastFrameTime) / 1000);
+  if (drill_ && ui_.openPanel == "combat-training" && visible && !r.isContextLost) stepDrill(std::min(0.05, dt));
+
   ui_.lastFrameTime = now;
   checkLongPress(now);
 

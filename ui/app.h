@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/actions.h"
+#include "core/drill.h"
 #include "core/registry.h"
 #include "core/state.h"
 #include "core/text.h"
@@ -256,6 +257,8 @@ class App {
   const FrameStats& stats() const { return stats_; }
   Dom& dom() { return dom_; }
   SoundEngine& sound() { return sound_; }
+  // The combat drill while its panel is open.
+  const CombatDrill* drill() const { return drill_ ? &*drill_ : nullptr; }
 
  private:
   void clearHeld();
@@ -321,6 +324,9 @@ class App {
   std::unique_ptr<WorldRenderer> renderer_;
   SaveKeys keys_;
   bool toastShown_ = false;
+  std::optional<CombatDrill> drill_;  // a throw-away journey; never saved
+  void trainingClick(std::string_view action);
+  void stepDrill(double dt);
 };
 
 // The restore panel and its confirmation (their texts read the store).

@@ -86,6 +86,9 @@ void App::openPanel(std::string_view id, std::optional<std::string> target) {
   clearHeld();
   if (id != "welcome" && id != "restore") saveNow();
   ui_.openPanel = std::string(id);
+  // The drills start over whenever their panel opens.
+  if (id == "combat-training") drill_.emplace(0);
+  else drill_.reset();
   if (target) {
     if (id == "trial") {
       ui_.trialId = target;
@@ -110,6 +113,7 @@ void App::closePanel() {
     return;
   }
   ui_.openPanel.clear();
+  drill_.reset();
   dom_.hidePanel();
   clearHeld();
   dom_.focusWorld();
@@ -132,6 +136,7 @@ void App::renderPanel() {
     }
   }
   dom_.showPanel(id, panelHtml(*this, id));
+  if (id == "combat-training" && drill_) renderer_->drillField("drill-field", *drill_, true);
   if (id == "map") {
     ElementBox b = dom_.box("map-large");
     if (b.shown) renderer_->map("map-large", b.width, b.height, state_, true);

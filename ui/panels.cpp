@@ -361,6 +361,10 @@ std::optional<std::string> interfacePanel(const App& app, std::string_view id) {
   if (id == "render-recovery") return renderRecovery(app);
   if (id == "restore") return restorePanel(app);
   if (id == "recovery-preview") return recoveryPreviewPanel(app);
+  if (id == "combat-training" && app.drill()) {
+    const PanelView v = drillPanel(*app.drill());
+    return panelFrame(v.title, v.eyebrow, v.body, v.subtitle, v.footer);
+  }
   return std::nullopt;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/crafting.h"
 #include "core/creatures.h"
+#include "core/drill.h"
 #include "core/queries.h"
 #include "core/registry.h"
 #include "core/sections.h"
@@ -1172,6 +1173,27 @@ void WorldRenderer::map(std::string_view canvasId, double width, double height, 
   // The map's own layers (fog, markers, camp, player) come with the map.
   drawLayer(state, Layer::map);
   list_.target(0);
+  flush();
+}
+
+void WorldRenderer::drillField(std::string_view canvasId, const CombatDrill& drill, bool fresh) {
+  if (fresh || !drillCanvas_) {
+    if (drillCanvas_) list_.releaseSurface(drillCanvas_);
+    drillCanvas_ = newHandle();
+    list_.attachCanvas(drillCanvas_, canvasId);
+  }
+  // The canvas holds twice the field's units, so it stays sharp when scaled up.
+  const double savedScale = scale_;
+  const bool savedPlain = plainWorld_;
+  scale_ = 2;
+  plainWorld_ = false;
+  list_.target(drillCanvas_);
+  list_.setTransform(2, 0, 0, 2, 0, 0);
+  list_.textAlign("center");
+  drawDrill(*this, drill);
+  list_.target(0);
+  scale_ = savedScale;
+  plainWorld_ = savedPlain;
   flush();
 }
 

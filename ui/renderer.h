@@ -19,6 +19,8 @@
 
 namespace qiongli {
 
+class CombatDrill;
+
 struct BufferSize {
   int width = 1, height = 1;
   friend bool operator==(const BufferSize&, const BufferSize&) = default;
@@ -60,6 +62,9 @@ class WorldRenderer : public Painter {
   void render(const GameState& state, double dt);
   // The minimap or the large map into a page canvas of its own.
   void map(std::string_view canvasId, double width, double height, const GameState& state, bool full = false);
+  // The combat drill's practice field into its page canvas; fresh when the
+  // panel was just built (a new canvas element).
+  void drillField(std::string_view canvasId, const CombatDrill& drill, bool fresh);
   Point toWorld(double sx, double sy) const;
   Point toScreen(double x, double y) const;
   std::optional<Hit> hit(const GameState& state, double sx, double sy) const;
@@ -159,6 +164,7 @@ class WorldRenderer : public Painter {
   int terrain_ = 0, mapTerrain_ = 0;
   std::string terrainId_;
   int darkCanvas_ = 0;
+  int drillCanvas_ = 0;
   BufferSize darkSize_;
   std::map<int, int> glows_, holes_;
   int vignette_ = 0;

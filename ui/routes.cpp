@@ -259,6 +259,7 @@ void App::click(const ButtonData& data) {
   // What only the page does with a button: panels, tabs, forms, walking,
   // the camera and the recovery points.
   if (has("inspect")) return openPanel("inspect", get("inspect"));
+  if (has("training")) return trainingClick(get("training"));
   if (has("safety-go")) return walkToObject(get("safety-go"));
   if (has("village-tab")) {
     ui_.selectedId = "village-" + get("village-tab");
@@ -342,6 +343,27 @@ void App::click(const ButtonData& data) {
 
   // Everything else the rules answer.
   if (const ActionRow* row = findAttributeAction(data)) runRow(*row, data);
+}
+
+// The drill panel's buttons: a drill action, a retry, the next lesson, or the
+// bestiary after the last.
+void App::trainingClick(std::string_view action) {
+  if (ui_.openPanel != "combat-training" || !drill_) return;
+  if (action == "finish") return openPanel("bestiary");
+  if (action == "next") drill_.emplace(drill_->index + 1);
+  else if (action == "retry") drill_->reset();
+  else drill_->act(action);
+  renderPanel();
+}
+
+// One frame of the drill: the field is redrawn (its pictures may arrive
+// late), the panel only when what it says changed.
+void App::stepDrill(double dt) {
+  const bool done = drill_->done;
+  const std::string message = drill_->message;
+  drill_->step(dt);
+  if (drill_->done != done || drill_->message != message) renderPanel();
+  else renderer_->drillField("drill-field", *drill_, false);
 }
 
 }  // namespace qiongli

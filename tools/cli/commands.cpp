@@ -25,7 +25,8 @@ constexpr const char* kUsage =
     "        research TECH | station BUILDING ACTION | store BUILDING ITEM N |\n"
     "        take BUILDING ITEM N | repair ITEM | dismantle BUILDING | fuel [BUILDING] |\n"
     "        station BUILDING promote|beacon|ascend|manifest:ITEM|ending:stay|ending:return |\n"
-    "        trial TRIAL OPTION | dash [DX DY] | return | freeplay\n"
+    "        trial TRIAL OPTION | dash [DX DY] | return | freeplay |\n"
+    "        attack | dodge [DX DY] | equip WEAPON\n"
     "  qiongli-cli do --list\n"
     "      lists every action with its arguments\n"
     "  qiongli-cli sim [--load FILE | --seed N --mode M --campaign C] --seconds S\n"
@@ -34,6 +35,10 @@ constexpr const char* kUsage =
     "      runs the --do actions in order (each result on stderr), then the simulation\n"
     "      60 steps per game second with those held controls (or a click-to-walk route)\n"
     "      and prints the final save text; status 1 if an action or the route was refused\n"
+    "  qiongli-cli drill LESSON [STEP...]\n"
+    "      plays a combat drill lesson (0 to 4); a step is bow, hammer, frostSpear,\n"
+    "      attack, lure, sidestep or wait:S (S seconds of 1/60 s frames); prints the\n"
+    "      drill as JSON and touches no save\n"
     "  qiongli-cli check FILE\n"
     "      prints \"ok\", or the reason the save is refused\n"
     "  qiongli-cli upgrade FILE\n"
@@ -56,6 +61,7 @@ constexpr Entry kCommands[] = {
     {"new", cmdNew},
     {"do", cmdDo},
     {"sim", cmdSim},
+    {"drill", cmdDrill},
     {"check", cmdCheck},
     {"upgrade", cmdUpgrade},
 };

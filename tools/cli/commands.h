@@ -54,6 +54,7 @@ using Command = int (*)(const std::vector<std::string>& args, std::ostream& out,
 int cmdNew(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int cmdDo(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int cmdSim(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int cmdDrill(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // The text of a save file, read as the desktop host reads one: a file that
 // cannot be read (missing, a directory) is a Failure; one too large for any
