@@ -47,4 +47,12 @@ inline void expectRefused(const GameState& before, const GameState& after, const
   EXPECT_TRUE(expected == after) << "a refusal changed the journey";
 }
 
+// The opening tag of the first element whose markup contains `needle`.
+inline std::string tagWith(const std::string& html, const std::string& needle) {
+  const auto at = html.find(needle);
+  if (at == std::string::npos) return {};
+  const auto open = html.rfind('<', at);
+  return html.substr(open, html.find('>', at) - open + 1);
+}
+
 }  // namespace qiongli::testkit

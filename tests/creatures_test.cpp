@@ -17,6 +17,8 @@
 #include "persist/save.h"
 #include "tests/scoped_module.h"
 
+#include "tests/bare_journey.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -31,10 +33,7 @@ class Combat : public ::testing::Test {
 
 // A journey with an empty map and an empty bag, at midday, the player on open land.
 GameState bare() {
-  GameState s = newJourney(7);
-  s.nodes.clear();
-  s.buildings.clear();
-  s.inventory.clear();
+  GameState s = testkit::bare();
   s.durability.clear();
   s.time = 100;
   return s;

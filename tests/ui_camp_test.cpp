@@ -30,13 +30,7 @@ Building& addBuilding(GameState& s, std::string type, double dx, double fuel = 0
   return testkit::addBuilding(s, std::move(type), dx, 0, fuel);
 }
 
-// The opening tag of the first element whose markup contains `needle`.
-std::string tagWith(const std::string& html, const std::string& needle) {
-  const auto at = html.find(needle);
-  if (at == std::string::npos) return {};
-  const auto open = html.rfind('<', at);
-  return html.substr(open, html.find('>', at) - open + 1);
-}
+using testkit::tagWith;
 bool disabled(const std::string& tag) { return tag.find(" disabled") != std::string::npos; }
 
 TEST_F(CampPanels, CostLineCountsChestsInReachOnly) {

@@ -10,6 +10,8 @@
 #include "ui/camp_panels.h"
 #include "ui/memory_platform.h"
 
+#include "tests/bare_journey.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -22,6 +24,7 @@ class WildernessPanels : public ::testing::Test {
   static void SetUpTestSuite() { installGame(); }
 };
 
+// A journey with no buildings and an empty bag (its nodes stay).
 GameState bare() {
   GameState s = newJourney(7);
   s.buildings.clear();
@@ -30,26 +33,11 @@ GameState bare() {
   return s;
 }
 
-Building& addBuilding(GameState& s, std::string type) {
-  Building b;
-  b.id = "w" + std::to_string(s.buildings.size());
-  b.type = std::move(type);
-  b.x = s.player.x + 60;
-  b.y = s.player.y;
-  if (const BuildingRow* row = BUILDINGS().find(b.type); row && row->inventory) b.inventory = ItemBag{};
-  s.buildings.push_back(b);
-  return s.buildings.back();
-}
+Building& addBuilding(GameState& s, std::string type) { return testkit::addBuilding(s, std::move(type), 60, 0); }
 
 bool has(const std::string& html, std::string_view part) { return html.find(part) != std::string::npos; }
 
-// The opening tag of the first element whose markup contains `needle`.
-std::string tagWith(const std::string& html, const std::string& needle) {
-  const auto at = html.find(needle);
-  if (at == std::string::npos) return {};
-  const auto open = html.rfind('<', at);
-  return html.substr(open, html.find('>', at) - open + 1);
-}
+using testkit::tagWith;
 
 TEST_F(WildernessPanels, EachStateOfThePotTheTrapAndTheShelter) {
   struct Case {
@@ -89,7 +77,7 @@ TEST_F(WildernessPanels, EachStateOfThePotTheTrapAndTheShelter) {
   s.inventory["fish"] = 2;
   s.inventory["mushroom"] = 1;
   s.inventory["wood"] = 1;
-  const std::string html = stationPanel(s, "w0").body;
+  const std::string html = stationPanel(s, "t0").body;
   EXPECT_EQ(tagWith(html, "data-station=\"cook:fishsoup\"").find(" disabled"), std::string::npos);
   EXPECT_NE(tagWith(html, "data-station=\"cook:feast\"").find(" disabled"), std::string::npos);
 }

@@ -15,6 +15,8 @@
 #include "persist/parse.h"
 #include "persist/save.h"
 
+#include "tests/bare_journey.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,24 +30,11 @@ class Wilderness : public ::testing::Test {
   static void SetUpTestSuite() { installGame(); }
 };
 
-// A classic journey with an empty map and an empty bag.
-GameState bare() {
-  GameState s = newJourney(7);
-  s.nodes.clear();
-  s.buildings.clear();
-  s.inventory.clear();
-  return s;
-}
+using testkit::bare;
 
+// A building beside the player, 60 to the east unless told otherwise.
 Building& addBuilding(GameState& s, std::string type, double dx = 60, double dy = 0) {
-  Building b;
-  b.id = "b" + std::to_string(s.buildings.size());
-  b.type = std::move(type);
-  b.x = s.player.x + dx;
-  b.y = s.player.y + dy;
-  if (const BuildingRow* row = BUILDINGS().find(b.type); row && row->inventory) b.inventory = ItemBag{};
-  s.buildings.push_back(b);
-  return s.buildings.back();
+  return testkit::addBuilding(s, std::move(type), dx, dy);
 }
 
 // Advances the world by whole seconds with no controls held.
@@ -249,7 +238,7 @@ TEST_F(Wilderness, HandbookClaims) {
       {"soup only eaten", "soup",
        [](GameState& s) { s.inventory["fishsoup"] = 1; useItem(s, "fishsoup"); }, "手册条件未完成或奖励已经领取", nothing},
       {"soup taken from a pot", "soup",
-       [](GameState& s) { (*addBuilding(s, "cookpot").inventory)["fishsoup"] = 1; stationAction(s, "collect", "b0"); },
+       [](GameState& s) { (*addBuilding(s, "cookpot").inventory)["fishsoup"] = 1; stationAction(s, "collect", "t0"); },
        "", [](const GameState& s) { EXPECT_EQ(s.inventory.get("fur"), 2); }},
       {"the resonance passes 100", "ascend", [](GameState& s) { s.level = 9; s.resonance = 95; }, "",
        [](const GameState& s) { EXPECT_EQ(s.resonance, 105); }},
