@@ -3,36 +3,10 @@
 // table and a chest, store wood in the chest and craft from it, research a
 // tech, then dismantle the campfire and get half its materials back. Each
 // panel is photographed into build/screenshots/camp-*.png.
-import fs from 'node:fs';
-import { openGame, run, assert } from './lib.mjs';
+import { openGame, run, assert, saved, until, count, KEY, shooter } from './lib.mjs';
 
-const KEY = 'qiongli.survival.v9';
-const SHOTS = 'build/screenshots';
+const shot = shooter('camp-');
 
-// The journey as the game saves it (the game saves when the page goes away).
-function saved(page) {
-  return page.evaluate((key) => {
-    window.dispatchEvent(new Event('pagehide'));
-    return JSON.parse(localStorage.getItem(key));
-  }, KEY);
-}
-
-const count = (s, item) => (s.inventory && s.inventory[item]) || 0;
-
-async function until(page, what, test, timeout = 15000) {
-  const end = Date.now() + timeout;
-  for (;;) {
-    const s = await saved(page);
-    if (test(s)) return s;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await page.waitForTimeout(250);
-  }
-}
-
-async function shot(page, name) {
-  fs.mkdirSync(SHOTS, { recursive: true });
-  await page.screenshot({ path: `${SHOTS}/camp-${name}.png` });
-}
 
 async function panelOpen(page, title) {
   await page.waitForSelector('#overlay', { state: 'visible' });

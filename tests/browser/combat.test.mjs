@@ -3,33 +3,10 @@
 // five drills played by their buttons from the pause menu, on a desk screen
 // and on a phone. Panels and fields are photographed into
 // build/screenshots/combat-*.png.
-import fs from 'node:fs';
-import { openGame, run, assert } from './lib.mjs';
+import { openGame, run, assert, saved, until, KEY, shooter } from './lib.mjs';
 
-const KEY = 'qiongli.survival.v9';
-const SHOTS = 'build/screenshots';
+const shot = shooter('combat-');
 
-function saved(page) {
-  return page.evaluate((key) => {
-    window.dispatchEvent(new Event('pagehide'));
-    return JSON.parse(localStorage.getItem(key));
-  }, KEY);
-}
-
-async function until(page, what, test, timeout = 15000) {
-  const end = Date.now() + timeout;
-  for (;;) {
-    const s = await saved(page);
-    if (test(s)) return s;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await page.waitForTimeout(150);
-  }
-}
-
-async function shot(page, name) {
-  fs.mkdirSync(SHOTS, { recursive: true });
-  await page.screenshot({ path: `${SHOTS}/combat-${name}.png` });
-}
 
 async function start(page, url) {
   await page.goto(url);

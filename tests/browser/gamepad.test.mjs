@@ -3,11 +3,10 @@
 // the left stick, gathers with A, opens crafting with RB, moves the focus
 // with the d-pad to the stone axe, crafts it with A, closes with B and
 // pauses with Start. Screens go to build/screenshots/pad-*.png.
-import fs from 'node:fs';
-import { openGame, run, assert } from './lib.mjs';
+import { openGame, run, assert, saved, count, shooter } from './lib.mjs';
 
-const KEY = 'qiongli.survival.v9';
-const SHOTS = 'build/screenshots';
+const shot = shooter('pad-');
+
 const A = 0, B = 1, RB = 5, START = 9, DOWN = 13;
 
 // The fake pad: window.qiongliTestPad holds what it reports.
@@ -59,14 +58,6 @@ async function press(page, button) {
   }, button);
 }
 
-function saved(page) {
-  return page.evaluate((key) => {
-    window.dispatchEvent(new Event('pagehide'));
-    return JSON.parse(localStorage.getItem(key));
-  }, KEY);
-}
-const count = (s, item) => (s.inventory && s.inventory[item]) || 0;
-
 // Steers with the left stick until the player stands on the node; when a
 // tree or a rock is in the way, sidesteps a little and tries again.
 async function walkTo(page, node) {
@@ -104,11 +95,6 @@ async function gatherUntil(page, type, item, wanted) {
     }
   }
   assert(count(await saved(page), item) >= wanted, `A gathered ${wanted} ${item}`);
-}
-
-async function shot(page, name) {
-  fs.mkdirSync(SHOTS, { recursive: true });
-  await page.screenshot({ path: `${SHOTS}/pad-${name}.png` });
 }
 
 await run({

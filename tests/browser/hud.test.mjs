@@ -5,22 +5,10 @@
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { openGame, run, assert } from './lib.mjs';
+import { openGame, run, assert, saved, until, KEY, shooter } from './lib.mjs';
 
-const KEY = 'qiongli.survival.v9';
-const SHOTS = 'build/screenshots';
+const shot = shooter('');
 
-async function shot(page, name) {
-  fs.mkdirSync(SHOTS, { recursive: true });
-  await page.screenshot({ path: `${SHOTS}/${name}.png` });
-}
-
-function saved(page) {
-  return page.evaluate((key) => {
-    window.dispatchEvent(new Event('pagehide'));
-    return JSON.parse(localStorage.getItem(key));
-  }, KEY);
-}
 
 async function startJourney(page, url) {
   await page.goto(url);
@@ -39,16 +27,6 @@ async function continueWithBag(page, url, bag) {
     localStorage.setItem(key, text);
   }, { key: KEY, text: JSON.stringify(s) });
   await startJourney(page, url);
-}
-
-async function until(page, what, test, timeout = 15000) {
-  const end = Date.now() + timeout;
-  for (;;) {
-    const s = await saved(page);
-    if (test(s)) return s;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await page.waitForTimeout(250);
-  }
 }
 
 // What is drawn on top at the middle of an element. The toast lets clicks

@@ -58,3 +58,35 @@ export async function run(tests) {
 export function assert(cond, message) {
   if (!cond) throw new Error(message);
 }
+
+// The key of the journey the tests read back.
+export const KEY = 'qiongli.survival.v9';
+
+// The journey as the game saves it (the game saves when the page goes away).
+export function saved(page) {
+  return page.evaluate((key) => {
+    window.dispatchEvent(new Event('pagehide'));
+    return JSON.parse(localStorage.getItem(key));
+  }, KEY);
+}
+
+export const count = (s, item) => (s.inventory && s.inventory[item]) || 0;
+
+// The saved journey once `test` holds of it.
+export async function until(page, what, test, timeout = 30000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const s = await saved(page);
+    if (test(s)) return s;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await page.waitForTimeout(200);
+  }
+}
+
+// A screenshot taker writing build/screenshots/{prefix}{name}.png.
+export function shooter(prefix) {
+  return async (page, name) => {
+    fs.mkdirSync('build/screenshots', { recursive: true });
+    await page.screenshot({ path: `build/screenshots/${prefix}${name}.png` });
+  };
+}

@@ -5,19 +5,9 @@
 // and change a device setting that survives a reload. The HUD is
 // photographed at 1280x820 and in the compact layout at 390x844.
 import fs from 'node:fs';
-import { openGame, run, assert } from './lib.mjs';
+import { openGame, run, assert, saved, count, KEY } from './lib.mjs';
 
-const KEY = 'qiongli.survival.v9';
 const SHOTS = 'build/screenshots';
-
-// The journey as the game saves it (it saves when the page goes away).
-function saved(page) {
-  return page.evaluate((key) => {
-    window.dispatchEvent(new Event('pagehide'));
-    return JSON.parse(localStorage.getItem(key));
-  }, KEY);
-}
-const count = (s, item) => (s.inventory && s.inventory[item]) || 0;
 
 async function boot(page, url) {
   await page.goto(url);

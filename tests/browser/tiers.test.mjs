@@ -4,36 +4,13 @@
 // abilities bar, then the journey panel (J) and a dash (Q). Screens go to
 // build/screenshots/tiers-*.png.
 import { execFileSync } from 'node:child_process';
-import fs from 'node:fs';
 import path from 'node:path';
-import { openGame, run, assert, WEB } from './lib.mjs';
+import { openGame, run, assert, WEB, saved, until, KEY, shooter } from './lib.mjs';
 
-const KEY = 'qiongli.survival.v9';
-const SHOTS = 'build/screenshots';
+const shot = shooter('tiers-');
+
 const CLI = path.join(WEB, '..', 'bin', 'qiongli-cli');
 const fresh = () => JSON.parse(execFileSync(CLI, ['new'], { encoding: 'utf8' }));
-
-function saved(page) {
-  return page.evaluate((key) => {
-    window.dispatchEvent(new Event('pagehide'));
-    return JSON.parse(localStorage.getItem(key));
-  }, KEY);
-}
-
-async function until(page, what, test, timeout = 20000) {
-  const end = Date.now() + timeout;
-  for (;;) {
-    const s = await saved(page);
-    if (test(s)) return s;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await page.waitForTimeout(200);
-  }
-}
-
-async function shot(page, name) {
-  fs.mkdirSync(SHOTS, { recursive: true });
-  await page.screenshot({ path: `${SHOTS}/tiers-${name}.png` });
-}
 
 // Opens the game on this journey and continues it from the welcome card.
 async function play(record, options) {

@@ -3,35 +3,11 @@
 // out and claimed in the handbook; a cast at a pond with E; the sound
 // switched off and still off after a reload. The panels are photographed
 // into build/screenshots/wild-*.png at 1280x820 and on a phone.
-import fs from 'node:fs';
-import { openGame, run, assert } from './lib.mjs';
+import { openGame, run, assert, saved, until, count, KEY, shooter } from './lib.mjs';
 
-const KEY = 'qiongli.survival.v9';
-const SHOTS = 'build/screenshots';
+const shot = shooter('wild-');
+
 const POND = { x: 1550, y: 1670 };
-
-function saved(page) {
-  return page.evaluate((key) => {
-    window.dispatchEvent(new Event('pagehide'));
-    return JSON.parse(localStorage.getItem(key));
-  }, KEY);
-}
-const count = (s, item) => (s.inventory && s.inventory[item]) || 0;
-
-async function until(page, what, test, timeout = 30000) {
-  const end = Date.now() + timeout;
-  for (;;) {
-    const s = await saved(page);
-    if (test(s)) return s;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await page.waitForTimeout(250);
-  }
-}
-
-async function shot(page, name) {
-  fs.mkdirSync(SHOTS, { recursive: true });
-  await page.screenshot({ path: `${SHOTS}/wild-${name}.png` });
-}
 
 async function closePanel(page) {
   await page.keyboard.press('Escape');
