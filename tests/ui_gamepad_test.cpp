@@ -2,6 +2,7 @@
 // placing (dead zones and the swapped face buttons included), which pad
 // drives, the prompts that follow the device, and the controller's record.
 
+#include "core/creatures.h"
 #include "core/world.h"
 #include "game/install.h"
 #include "ui/app.h"
@@ -208,6 +209,42 @@ TEST_F(PadPlay, PromptsFollowTheDeviceUsedLast) {
   app->keyUp("KeyW");
   EXPECT_NE(dom.html("prompt").find("<kbd>E</kbd>"), std::string::npos) << "a key brings the keys back";
   EXPECT_FALSE(dom.hasClass("body", "pad"));
+}
+
+// A creature's blow landing this frame: the driving pad rumbles, harder for a
+// heavy one, and not at all with the rumble switched off.
+TEST_F(PadPlay, AHitTakenRumblesTheDrivingPad) {
+  frame({{2, pad({}, {0.9, 0})}});
+  frame({{2, pad({})}});
+  const struct {
+    double damage;
+    bool vibration;
+    std::optional<std::pair<double, double>> pulse;  // milliseconds, strength
+  } cases[] = {{5, true, std::pair{110.0, 0.5}}, {14, true, std::pair{220.0, 1.0}}, {14, false, std::nullopt}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.damage);
+    app->changePadSetting("vibration", c.vibration ? "true" : "false");
+    GameState& s = app->state();
+    s.player.hp = 100;
+    ExpeditionState& e = *expedition(s);
+    e.creatures.clear();
+    Creature boar{.id = "m1", .kind = "boar", .x = s.player.x + 30, .y = s.player.y, .homeX = s.player.x + 30,
+                  .homeY = s.player.y, .hp = 60, .cooldown = 1};
+    boar.warning = CreatureWarning{.kind = "slam", .damage = c.damage, .ox = boar.x, .oy = boar.y, .x = s.player.x,
+                                   .y = s.player.y, .radius = 80, .left = 0.001, .total = 1};
+    e.creatures.push_back(boar);
+    dom.pulses.clear();
+    frame();
+    ASSERT_LT(s.player.hp, 100) << "the blow landed";
+    if (!c.pulse) {
+      EXPECT_TRUE(dom.pulses.empty());
+      continue;
+    }
+    ASSERT_EQ(dom.pulses.size(), 1u);
+    EXPECT_EQ(dom.pulses[0].index, 2);
+    EXPECT_EQ(dom.pulses[0].milliseconds, c.pulse->first);
+    EXPECT_EQ(dom.pulses[0].strength, c.pulse->second);
+  }
 }
 
 TEST_F(PadPlay, ADisconnectInPlayPauses) {
