@@ -293,6 +293,7 @@ class App {
   void afterAction(const ActionResult& r, bool save = true);
   Point dodgeDirection() const;
   void padPress(std::string_view word);
+  void escape();
   void stepPanelTab(bool backward);
   // The last input came from the keyboard or a pointer, not the pad.
   void keysInUse();

@@ -39,14 +39,7 @@ bool App::keyDown(std::string_view code, KeyMods mods) {
   const std::string panel = ui_.openPanel;
   if (!panel.empty()) {
     if (code == "Escape") {
-      if (mods.repeat) return true;
-      wakeSound();
-      if (panel == "photo") dispatchAction("photo-close");
-      else if (placing()) leavePlacement();
-      else if (panel == "welcome") dispatchAction("start");
-      else if (panel == "won") dispatchAction("freeplay");
-      else if (panel == "dead") openPanel("pause");
-      else closePanel();
+      if (!mods.repeat) escape();
       return true;
     }
     if (code == "Tab" && panel != "photo") {
@@ -87,9 +80,7 @@ bool App::keyDown(std::string_view code, KeyMods mods) {
       {"KeyJ", "journey"},  {"KeyL", "missions"}, {"KeyH", "bestiary"}, {"KeyN", "odyssey"},
   };
   if (code == "Escape") {
-    wakeSound();
-    if (placing()) leavePlacement();
-    else openPanel("pause");
+    escape();
     return true;
   }
   if (code == "KeyG") {
@@ -114,6 +105,19 @@ bool App::keyDown(std::string_view code, KeyMods mods) {
     return true;
   }
   return false;
+}
+
+// Escape, or the controller's back: leave what is open, else pause.
+void App::escape() {
+  wakeSound();
+  const std::string& panel = ui_.openPanel;
+  if (panel == "photo") dispatchAction("photo-close");
+  else if (placing()) leavePlacement();
+  else if (panel == "welcome") dispatchAction("start");
+  else if (panel == "won") dispatchAction("freeplay");
+  else if (panel == "dead") openPanel("pause");
+  else if (!panel.empty()) closePanel();
+  else openPanel("pause");
 }
 
 void App::keyUp(std::string_view code) {
@@ -382,13 +386,7 @@ void App::padPress(std::string_view word) {
     if (ui_.openPanel == "welcome") return dispatchAction("start");
     return dom_.cycleFocus(false);  // nothing had the focus: the first button takes it
   }
-  if (word == "back") {
-    // Exactly what Escape does, without counting as a key press.
-    ui_.pad.prompts = false;
-    keyDown("Escape");
-    ui_.pad.prompts = true;
-    return;
-  }
+  if (word == "back") return escape();
   if (word == "tab-prev" || word == "tab-next") return stepPanelTab(word == "tab-prev");
   // Placing.
   if (word == "place") {

@@ -3,7 +3,7 @@
 // table and a chest, store wood in the chest and craft from it, research a
 // tech, then dismantle the campfire and get half its materials back. Each
 // panel is photographed into build/screenshots/camp-*.png.
-import { openGame, run, assert, saved, until, count, KEY, shooter } from './lib.mjs';
+import { openGame, run, assert, saved, until, count, KEY, shooter, startNew } from './lib.mjs';
 
 const shot = shooter('camp-');
 
@@ -61,10 +61,7 @@ async function continueWith(page, url, change) {
     },
     { key: KEY, text: JSON.stringify(s), token },
   );
-  await page.goto(url);
-  await page.waitForSelector('#boot', { state: 'hidden', timeout: 20000 });
-  await page.click('[data-do="start"]');
-  await page.waitForSelector('#overlay', { state: 'hidden' });
+  await startNew(page, url);
   await page.waitForTimeout(600);
 }
 
@@ -95,10 +92,7 @@ await run({
   async 'a camp built through the panels'() {
     const { page, url, problems, close } = await openGame();
     try {
-      await page.goto(url);
-      await page.waitForSelector('#boot', { state: 'hidden', timeout: 20000 });
-      await page.click('[data-do="start"]');
-      await page.waitForSelector('#overlay', { state: 'hidden' });
+      await startNew(page, url);
       await page.waitForTimeout(800);
 
       // Twigs and flint from the ground around the spawn point.

@@ -3,16 +3,13 @@
 // five drills played by their buttons from the pause menu, on a desk screen
 // and on a phone. Panels and fields are photographed into
 // build/screenshots/combat-*.png.
-import { openGame, run, assert, saved, until, KEY, shooter } from './lib.mjs';
+import { openGame, run, assert, saved, until, KEY, shooter, startNew } from './lib.mjs';
 
 const shot = shooter('combat-');
 
 
 async function start(page, url) {
-  await page.goto(url);
-  await page.waitForSelector('#boot', { state: 'hidden', timeout: 20000 });
-  await page.click('[data-do="start"]');
-  await page.waitForSelector('#overlay', { state: 'hidden' });
+  await startNew(page, url);
   await page.waitForTimeout(400);
 }
 

@@ -5,16 +5,13 @@
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { openGame, run, assert, saved, until, KEY, shooter } from './lib.mjs';
+import { openGame, run, assert, saved, until, KEY, shooter, startNew } from './lib.mjs';
 
 const shot = shooter('');
 
 
 async function startJourney(page, url) {
-  await page.goto(url);
-  await page.waitForSelector('#boot', { state: 'hidden', timeout: 20000 });
-  await page.click('[data-do="start"]');
-  await page.waitForSelector('#overlay', { state: 'hidden' });
+  await startNew(page, url);
 }
 
 // Carries the journey on after a reload with more in the bag.

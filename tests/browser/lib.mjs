@@ -90,3 +90,11 @@ export function shooter(prefix) {
     await page.screenshot({ path: `build/screenshots/${prefix}${name}.png` });
   };
 }
+
+// Opens the page and starts a new journey from the welcome card.
+export async function startNew(page, url) {
+  await page.goto(url);
+  await page.waitForSelector('#boot', { state: 'hidden', timeout: 20000 });
+  await page.click('[data-do="start"]');
+  await page.waitForSelector('#overlay', { state: 'hidden' });
+}

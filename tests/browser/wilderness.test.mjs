@@ -3,7 +3,7 @@
 // out and claimed in the handbook; a cast at a pond with E; the sound
 // switched off and still off after a reload. The panels are photographed
 // into build/screenshots/wild-*.png at 1280x820 and on a phone.
-import { openGame, run, assert, saved, until, count, KEY, shooter } from './lib.mjs';
+import { openGame, run, assert, saved, until, count, KEY, shooter, startNew } from './lib.mjs';
 
 const shot = shooter('wild-');
 
@@ -16,10 +16,7 @@ async function closePanel(page) {
 
 // A new journey, then the same journey changed by `change`, continued after a reload.
 async function prepared(page, url, change) {
-  await page.goto(url);
-  await page.waitForSelector('#boot', { state: 'hidden', timeout: 20000 });
-  await page.click('[data-do="start"]');
-  await page.waitForSelector('#overlay', { state: 'hidden' });
+  await startNew(page, url);
   const s = await saved(page);
   change(s);
   await page.addInitScript(({ key, text }) => {
@@ -27,10 +24,7 @@ async function prepared(page, url, change) {
     sessionStorage.setItem('qiongli-wild-patch', '1');
     localStorage.setItem(key, text);
   }, { key: KEY, text: JSON.stringify(s) });
-  await page.goto(url);
-  await page.waitForSelector('#boot', { state: 'hidden', timeout: 20000 });
-  await page.click('[data-do="start"]');
-  await page.waitForSelector('#overlay', { state: 'hidden' });
+  await startNew(page, url);
   await page.waitForTimeout(500);
 }
 
@@ -123,10 +117,7 @@ await run({
   async 'the sound switch outlasts a reload'() {
     const { page, url, problems, close } = await openGame();
     try {
-      await page.goto(url);
-      await page.waitForSelector('#boot', { state: 'hidden', timeout: 20000 });
-      await page.click('[data-do="start"]');
-      await page.waitForSelector('#overlay', { state: 'hidden' });
+      await startNew(page, url);
       assert((await page.textContent('#sound-btn')) === '音效 开', 'sound starts on');
       await page.click('#sound-btn');
       await page.waitForFunction(() => document.getElementById('sound-btn').textContent === '音效 关');
