@@ -41,11 +41,11 @@ std::optional<double> nextDrawSlot(double now, double lastSlot, int fps) {
   return lastSlot + std::max(1.0, std::floor((elapsed + 0.5) / interval)) * interval;
 }
 
-void FrameStats::add(double time, double cpu) {
+void FrameStats::add(double time, double cpu, double present) {
   if (previous_) {
     double gap = time - *previous_;
     if (std::isfinite(gap) && gap > 0) {
-      samples_.push_back({gap, cpu});
+      samples_.push_back({gap, cpu, present});
       if (samples_.size() > kSamples) samples_.pop_front();
     }
   }
@@ -67,6 +67,25 @@ std::optional<FrameSummary> FrameStats::summary() const {
   s.fps = std::round(s.frames * 1000 / gaps * 10) / 10;
   s.cpuP95 = std::round(cpu[static_cast<std::size_t>(std::floor((s.frames - 1) * 0.95))] * 10) / 10;
   return s;
+}
+
+std::optional<FrameSplit> FrameStats::split() const {
+  if (samples_.size() < 10) return std::nullopt;
+  std::vector<double> build, present;
+  for (const Sample& x : samples_) {
+    build.push_back(std::max(0.0, x.cpu - x.present));
+    present.push_back(x.present);
+  }
+  auto mean = [](const std::vector<double>& v) {
+    double sum = 0;
+    for (double x : v) sum += x;
+    return std::round(sum / static_cast<double>(v.size()) * 100) / 100;
+  };
+  auto p95 = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return std::round(v[static_cast<std::size_t>(std::floor((v.size() - 1) * 0.95))] * 100) / 100;
+  };
+  return FrameSplit{mean(build), p95(build), mean(present), p95(present)};
 }
 
 App::App(Dom& dom, Surface& surface, KeyValueStore& store, Audio* audio)
@@ -93,6 +112,7 @@ void App::start() {
 
   loadPreferences();
   renderer_ = std::make_unique<WorldRenderer>(surface_);
+  renderer_->clock = [this] { return dom_.now(); };
   resetForm();
   settings_ = readSettings(store_, surface_.hints());
   applySettings(true);
@@ -200,7 +220,7 @@ void App::frameStep(double now) {
     double started = dom_.now();
     r.render(state_, std::min(0.1, (now - ui_.lastRenderTime) / 1000));
     double cpu = dom_.now() - started;
-    if (ui_.openPanel.empty() && !photo) stats_.add(now, cpu);
+    if (ui_.openPanel.empty() && !photo) stats_.add(now, cpu, r.presentTime());
     else stats_.pause();
     r.needsRender = false;
     ui_.lastDrawSlot = *slot;
@@ -405,22 +425,26 @@ void App::showToast(std::string_view text) {
 std::string App::diagnostics() const {
   const WorldRenderer& r = *renderer_;
   auto summary = stats_.summary();
-  std::string sample = "null";
-  if (summary)
-    sample = "{\n    \"frames\": " + std::to_string(summary->frames) + ",\n    \"fps\": " + oneDecimal(summary->fps) +
-             ",\n    \"cpuP95\": " + oneDecimal(summary->cpuP95) + ",\n    \"slowFrames\": " +
-             std::to_string(summary->slowFrames) + "\n  }";
   auto number = [](double v) {
     std::string s;
     appendNumber(s, v);
     return s;
   };
+  std::string sample = "null", split = "null";
+  if (auto f = stats_.split())
+    split = "{\n    \"buildMean\": " + number(f->buildMean) + ",\n    \"buildP95\": " + number(f->buildP95) +
+            ",\n    \"presentMean\": " + number(f->presentMean) + ",\n    \"presentP95\": " +
+            number(f->presentP95) + "\n  }";
+  if (summary)
+    sample = "{\n    \"frames\": " + std::to_string(summary->frames) + ",\n    \"fps\": " + oneDecimal(summary->fps) +
+             ",\n    \"cpuP95\": " + oneDecimal(summary->cpuP95) + ",\n    \"slowFrames\": " +
+             std::to_string(summary->slowFrames) + "\n  }";
   return "{\n  \"version\": \"3.4.0\",\n  \"renderer\": \"Canvas 2D\",\n  \"viewport\": {\n    \"width\": " +
          number(r.width()) + ",\n    \"height\": " + number(r.height()) + ",\n    \"dpr\": " +
          number(surface_.pixelRatio()) + "\n  },\n  \"buffer\": {\n    \"width\": " +
          std::to_string(r.buffer().width) + ",\n    \"height\": " + std::to_string(r.buffer().height) +
          "\n  },\n  \"quality\": \"" + r.quality + "\",\n  \"fpsLimit\": " + std::to_string(settings_.fps) +
-         ",\n  \"sample\": " + sample + ",\n  \"sprites\": {\n    \"count\": " + std::to_string(r.sprites().count()) +
+         ",\n  \"sample\": " + sample + ",\n  \"split\": " + split + ",\n  \"sprites\": {\n    \"count\": " + std::to_string(r.sprites().count()) +
          ",\n    \"bytes\": " + std::to_string(r.sprites().bytes()) + "\n  },\n  \"scene\": {\n    \"realm\": \"" +
          currentRealm(state_) + "\",\n    \"nodes\": " + std::to_string(state_.nodes.size()) +
          ",\n    \"buildings\": " + std::to_string(state_.buildings.size()) + "\n  }\n}";

@@ -43,11 +43,17 @@ struct FrameSummary {
   int slowFrames = 0;
 };
 
+// Where a drawn frame's time went: building the command list here, and
+// handing it to the page (the page's replay of it on the canvas).
+struct FrameSplit {
+  double buildMean = 0, buildP95 = 0, presentMean = 0, presentP95 = 0;
+};
+
 // The last 180 drawn frames: the gap since the previous one and the time spent drawing.
 class FrameStats {
  public:
   static constexpr std::size_t kSamples = 180;
-  void add(double time, double cpu);
+  void add(double time, double cpu, double present = 0);
   // The next drawn frame starts a new run: a pause never counts as a gap.
   void pause() { previous_.reset(); }
   void reset() {
@@ -55,11 +61,12 @@ class FrameStats {
     previous_.reset();
   }
   std::optional<FrameSummary> summary() const;
+  std::optional<FrameSplit> split() const;
   std::size_t size() const { return samples_.size(); }
 
  private:
   struct Sample {
-    double gap, cpu;
+    double gap, cpu, present;
   };
   std::deque<Sample> samples_;
   std::optional<double> previous_;

@@ -134,7 +134,9 @@ void WorldRenderer::resize() {
 }
 
 void WorldRenderer::flush() {
+  double started = clock ? clock() : 0;
   std::vector<int> failed = surface_.present(list_);
+  if (clock) presentTime_ += clock() - started;
   list_.begin();
   if (!failed.empty()) surfacesFailed(failed);
 }
@@ -369,6 +371,7 @@ void WorldRenderer::ellipse(double x, double y, double rx, double ry) {
 // --- one frame -------------------------------------------------------------
 
 void WorldRenderer::render(const GameState& state, double dt) {
+  presentTime_ = 0;
   if (isContextLost) return;
   dropStaleHover(state);
   const Player& pl = state.player;

@@ -11,6 +11,7 @@
 #include "ui/platform.h"
 #include "ui/sprite_cache.h"
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -59,6 +60,10 @@ class WorldRenderer : public Painter {
   explicit WorldRenderer(Surface& surface);
 
   void resize();
+  // Milliseconds, for timing the hand-over of a frame to the page.
+  std::function<double()> clock;
+  // How long the last render spent handing its list to the page.
+  double presentTime() const { return presentTime_; }
   void render(const GameState& state, double dt);
   // The minimap or the large map into a page canvas of its own.
   void map(std::string_view canvasId, double width, double height, const GameState& state, bool full = false);
@@ -148,6 +153,7 @@ class WorldRenderer : public Painter {
 
   Surface& surface_;
   DrawList list_;
+  double presentTime_ = 0;
   bool mobile_ = false;
   double terrainScale_ = 1;
   double w_ = 0, h_ = 0;

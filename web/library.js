@@ -553,6 +553,14 @@ mergeInto(LibraryManager.library, {
         default: throw new Error('unknown draw command ' + o[i - 1]);
       }
     }
+    // The benchmark's probe: reading a pixel makes the canvas draw what it was
+    // given now, so its own time can be told apart from the replay's.
+    const probe = window.qiongliRasterProbe;
+    if (probe) {
+      const t = performance.now();
+      world.getImageData(0, 0, 1, 1);
+      probe.push(performance.now() - t);
+    }
     return P.failed.length;
   },
 });

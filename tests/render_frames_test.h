@@ -1,0 +1,260 @@
+// What a frame paints, written out draw by draw in device pixels: each fill,
+// stroke, text and picture with the state it is drawn in, through the
+// transform in force, into a surface named by what was drawn into it. Calls
+// that cannot touch their surface are left out, and transform changes,
+// repeated styles and the order of making rasters leave no trace, so two
+// lists that paint the same picture write the same log.
+#pragma once
+
+#include "core/draw_list.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace qiongli::testkit {
+
+inline unsigned long long fnv1a(std::string_view s, unsigned long long h = 1469598103934665603ull) {
+  for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+class PictureLog {
+ public:
+  // Replays one frame's list; returns what it painted on the world canvas.
+  std::string frame(const std::vector<float>& ops, const DrawList& list) {
+    std::string out;
+    out_ = &out;
+    target_ = 0;
+    for (std::size_t i = 0; i < ops.size();) {
+      auto code = static_cast<Op>(ops[i]);
+      int n = DrawList::argCount(code, &ops[i + 1]);
+      step(code, &ops[i + 1], n, list);
+      i += 1 + static_cast<std::size_t>(n);
+    }
+    out_ = nullptr;
+    return out;
+  }
+
+ private:
+  struct Matrix {
+    double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+    void apply(double x, double y, double& ox, double& oy) const { ox = a * x + c * y + e, oy = b * x + d * y + f; }
+    Matrix times(const Matrix& m) const {  // this * m
+      return {a * m.a + c * m.b, b * m.a + d * m.b, a * m.c + c * m.d, b * m.c + d * m.d,
+              a * m.e + c * m.f + e, b * m.e + d * m.f + f};
+    }
+    double scale() const { return std::max(std::hypot(a, b), std::hypot(c, d)); }
+  };
+  struct State {
+    Matrix m;
+    std::string fill = "#000", stroke = "#000", font = "10px sans-serif", align = "start", baseline = "alphabetic",
+                composite = "source-over", cap = "butt", join = "miter", dash, shadowColor = "#0000", clip;
+    double lineWidth = 1, alpha = 1, shadowBlur = 0;
+  };
+  struct Surface {
+    double w = 0, h = 0;
+    State state;
+    std::vector<State> saved;
+    std::string path;                              // device-space segments
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;  // the path's bounds
+    unsigned long long content = 1469598103934665603ull;       // what was drawn into it
+    std::string picture;  // sprite rasters: the picture and size they hold
+  };
+
+  static std::string num(double v) {
+    char b[32];
+    double r = std::round(v * 1000) / 1000;
+    std::snprintf(b, sizeof b, "%.10g", r == 0 ? 0.0 : r);
+    return b;
+  }
+  Surface& surface(int h) {
+    Surface& s = surfaces_[h];
+    if (h == 0 && s.w == 0) s.w = 1280, s.h = 820;
+    return s;
+  }
+  void point(Surface& s, double x, double y, double grow = 0) {
+    double X, Y;
+    s.state.m.apply(x, y, X, Y);
+    s.path += num(X) + "," + num(Y) + " ";
+    s.x0 = std::min(s.x0, X - grow), s.y0 = std::min(s.y0, Y - grow);
+    s.x1 = std::max(s.x1, X + grow), s.y1 = std::max(s.y1, Y + grow);
+  }
+  bool touches(const Surface& s, double x0, double y0, double x1, double y1) const {
+    return x1 >= 0 && y1 >= 0 && x0 <= s.w && y0 <= s.h;
+  }
+  std::string stateText(const State& st, bool fill, bool stroke) const {
+    std::string t = " a=" + num(st.alpha) + " op=" + st.composite + " clip=" + st.clip;
+    if (fill) t += " fill=" + st.fill;
+    if (stroke)
+      t += " stroke=" + st.stroke + " w=" + num(st.lineWidth * st.m.scale()) + " cap=" + st.cap + " join=" + st.join +
+           " dash=" + st.dash;
+    if (st.shadowBlur > 0) t += " shadow=" + num(st.shadowBlur) + st.shadowColor;
+    return t;
+  }
+  // A call that paints: into the surface's content, and onto the log when
+  // the surface is the world canvas.
+  void paint(Surface& s, const std::string& call) {
+    s.content = fnv1a(call, s.content);
+    if (target_ == 0 && out_) *out_ += call + "\n";
+  }
+  void drawPicture(Surface& s, const std::string& what, double x, double y, double w, double h,
+                   const std::string& source = {}) {
+    double X0, Y0, X1, Y1;
+    s.state.m.apply(x, y, X0, Y0);
+    s.state.m.apply(x + w, y + h, X1, Y1);
+    if (X0 > X1) std::swap(X0, X1);
+    if (Y0 > Y1) std::swap(Y0, Y1);
+    double blur = s.state.shadowBlur * 2;
+    if (!touches(s, X0 - blur, Y0 - blur, X1 + blur, Y1 + blur)) return;
+    paint(s, "image " + what + source + " -> " + num(X0) + "," + num(Y0) + " " + num(X1) + "," + num(Y1) +
+                 stateText(s.state, false, false));
+  }
+  std::string surfaceName(int h) {
+    auto it = surfaces_.find(h);
+    if (it == surfaces_.end()) return "missing";
+    if (!it->second.picture.empty()) return it->second.picture;
+    return "surface " + std::to_string(it->second.content) + " " + num(it->second.w) + "x" + num(it->second.h);
+  }
+
+  void step(Op code, const float* a, int n, const DrawList& list) {
+    Surface& s = surface(target_);
+    State& st = s.state;
+    auto text = [&](int k) { return list.textAt(static_cast<std::size_t>(a[k])); };
+    switch (code) {
+      case Op::Save: s.saved.push_back(st); break;
+      case Op::Restore: if (!s.saved.empty()) st = s.saved.back(), s.saved.pop_back(); break;
+      case Op::SetTransform: st.m = {a[0], a[1], a[2], a[3], a[4], a[5]}; break;
+      case Op::Translate: st.m = st.m.times({1, 0, 0, 1, a[0], a[1]}); break;
+      case Op::Scale: st.m = st.m.times({a[0], 0, 0, a[1], 0, 0}); break;
+      case Op::Rotate: st.m = st.m.times({std::cos(a[0]), std::sin(a[0]), -std::sin(a[0]), std::cos(a[0]), 0, 0}); break;
+      case Op::FillStyle: st.fill = text(0); break;
+      case Op::StrokeStyle: st.stroke = text(0); break;
+      case Op::LineWidth: st.lineWidth = a[0]; break;
+      case Op::GlobalAlpha: st.alpha = a[0]; break;
+      case Op::Font: st.font = text(0); break;
+      case Op::TextAlign: st.align = text(0); break;
+      case Op::TextBaseline: st.baseline = text(0); break;
+      case Op::Composite: st.composite = text(0); break;
+      case Op::LineCap: st.cap = text(0); break;
+      case Op::LineJoin: st.join = text(0); break;
+      case Op::ShadowBlur: st.shadowBlur = a[0]; break;
+      case Op::ShadowColor: st.shadowColor = text(0); break;
+      case Op::LineDash: {
+        st.dash.clear();
+        for (int k = 1; k < n; ++k) st.dash += num(a[k] * st.m.scale()) + ",";
+        break;
+      }
+      case Op::RadialFill: {
+        double x0, y0, x1, y1;
+        st.m.apply(a[0], a[1], x0, y0);
+        st.m.apply(a[3], a[4], x1, y1);
+        double k = st.m.scale();
+        st.fill = "radial(" + num(x0) + "," + num(y0) + "," + num(a[2] * k) + "," + num(x1) + "," + num(y1) + "," +
+                  num(a[5] * k);
+        for (int j = 7; j + 1 < n; j += 2) st.fill += " " + num(a[j]) + ":" + text(j + 1);
+        st.fill += ")";
+        break;
+      }
+      case Op::BeginPath: s.path.clear(), s.x0 = s.y0 = 1e300, s.x1 = s.y1 = -1e300; break;
+      case Op::MoveTo: s.path += "M"; point(s, a[0], a[1]); break;
+      case Op::LineTo: s.path += "L"; point(s, a[0], a[1]); break;
+      case Op::QuadTo: s.path += "Q"; point(s, a[0], a[1]); point(s, a[2], a[3]); break;
+      case Op::BezierTo: s.path += "C"; point(s, a[0], a[1]); point(s, a[2], a[3]); point(s, a[4], a[5]); break;
+      case Op::ClosePath: s.path += "Z "; break;
+      case Op::Rect:
+        s.path += "R";
+        point(s, a[0], a[1]); point(s, a[0] + a[2], a[1]); point(s, a[0] + a[2], a[1] + a[3]); point(s, a[0], a[1] + a[3]);
+        break;
+      case Op::Arc: case Op::Ellipse: {
+        double rx = a[2], ry = code == Op::Arc ? a[2] : a[3];
+        double grow = std::max(rx, ry) * st.m.scale();
+        s.path += code == Op::Arc ? "A" : "E";
+        point(s, a[0], a[1], grow);
+        s.path += num(st.m.a) + "," + num(st.m.b) + "," + num(st.m.c) + "," + num(st.m.d) + " ";
+        for (int k = 2; k < n; ++k) s.path += num(a[k]) + " ";
+        break;
+      }
+      case Op::Fill: case Op::Stroke: {
+        double grow = code == Op::Stroke ? st.lineWidth * st.m.scale() * 2 : 0;
+        grow += st.shadowBlur * 2;
+        if (!touches(s, s.x0 - grow, s.y0 - grow, s.x1 + grow, s.y1 + grow)) break;
+        paint(s, std::string(code == Op::Fill ? "fill " : "stroke ") + s.path +
+                     stateText(st, code == Op::Fill, code == Op::Stroke));
+        break;
+      }
+      case Op::Clip: st.clip = std::to_string(fnv1a(s.path)); break;
+      case Op::FillRect: case Op::ClearRect: {
+        double X[4], Y[4];
+        st.m.apply(a[0], a[1], X[0], Y[0]);
+        st.m.apply(a[0] + a[2], a[1], X[1], Y[1]);
+        st.m.apply(a[0] + a[2], a[1] + a[3], X[2], Y[2]);
+        st.m.apply(a[0], a[1] + a[3], X[3], Y[3]);
+        double x0 = *std::min_element(X, X + 4), x1 = *std::max_element(X, X + 4);
+        double y0 = *std::min_element(Y, Y + 4), y1 = *std::max_element(Y, Y + 4);
+        if (!touches(s, x0, y0, x1, y1)) break;
+        std::string r = num(X[0]) + "," + num(Y[0]) + " " + num(X[1]) + "," + num(Y[1]) + " " + num(X[2]) + "," +
+                        num(Y[2]) + " " + num(X[3]) + "," + num(Y[3]);
+        paint(s, code == Op::FillRect ? "fillRect " + r + stateText(st, true, false) : "clearRect " + r + " clip=" + st.clip);
+        break;
+      }
+      case Op::FillText: case Op::StrokeText: {
+        double X, Y;
+        st.m.apply(a[1], a[2], X, Y);
+        std::string t = text(0);
+        // Generous bounds: no label runs 60 of its font's ems from its anchor.
+        double em = 40 * st.m.scale();
+        double reach = em * (4 + static_cast<double>(t.size()));
+        if (!touches(s, X - reach, Y - reach, X + reach, Y + reach)) break;
+        paint(s, std::string(code == Op::FillText ? "fillText \"" : "strokeText \"") + t + "\" " + num(X) + "," +
+                     num(Y) + " m=" + num(st.m.a) + "," + num(st.m.b) + "," + num(st.m.c) + "," + num(st.m.d) +
+                     " font=" + st.font + " align=" + st.align + " base=" + st.baseline +
+                     stateText(st, code == Op::FillText, code == Op::StrokeText));
+        break;
+      }
+      case Op::DrawSprite: drawPicture(s, "sprite " + num(a[0]), a[1], a[2], a[3], a[4]); break;
+      case Op::CreateSurface: {
+        Surface fresh;
+        fresh.w = a[1], fresh.h = a[2];
+        surfaces_[static_cast<int>(a[0])] = fresh;
+        break;
+      }
+      case Op::ReleaseSurface: surfaces_.erase(static_cast<int>(a[0])); break;
+      case Op::Target: target_ = static_cast<int>(a[0]); break;
+      case Op::DrawSurface: {
+        std::string name = surfaceName(static_cast<int>(a[0]));
+        drawPicture(s, name, a[1], a[2], a[3], a[4]);
+        break;
+      }
+      case Op::DrawSurfacePart: {
+        std::string name = surfaceName(static_cast<int>(a[0]));
+        drawPicture(s, name, a[5], a[6], a[7], a[8],
+                    " [" + num(a[1]) + "," + num(a[2]) + " " + num(a[3]) + "x" + num(a[4]) + "]");
+        break;
+      }
+      case Op::RasterSprite: {
+        Surface& r = surfaces_[static_cast<int>(a[0])];
+        r.picture = "sprite " + num(a[1]) + " " + num(a[2]) + "x" + num(a[3]);
+        break;
+      }
+      case Op::DrawRaster: {
+        auto it = surfaces_.find(static_cast<int>(a[0]));
+        std::string name = it != surfaces_.end() && !it->second.picture.empty() ? it->second.picture
+                                                                                : "sprite " + num(a[1]);
+        drawPicture(s, name, a[2], a[3], a[4], a[5]);
+        break;
+      }
+      case Op::AttachCanvas: surfaces_[static_cast<int>(a[0])].w = 1e9, surfaces_[static_cast<int>(a[0])].h = 1e9; break;
+      default: break;
+    }
+  }
+
+  std::map<int, Surface> surfaces_;
+  int target_ = 0;
+  std::string* out_ = nullptr;
+};
+
+}  // namespace qiongli::testkit
