@@ -40,7 +40,21 @@ class Painter {
                     std::string_view outline = {}, double outlineWidth = 0) = 0;
   virtual void ellipse(double x, double y, double rx, double ry) = 0;
   virtual bool motionReduced() const = 0;
+  // The buildings of the current map near the view, as ascending indices
+  // into its list; none when the painter draws the whole map.
+  virtual const std::vector<int>* buildingsInView() const { return nullptr; }
 };
+
+// Calls f(building) for each building a drawer of the world need look at:
+// those near the view, or all of them.
+template <class F>
+void forBuildingsInView(const Painter& p, const GameState& s, F f) {
+  if (const std::vector<int>* near = p.buildingsInView()) {
+    for (int i : *near) f(s.buildings[static_cast<std::size_t>(i)]);
+  } else {
+    for (const Building& b : s.buildings) f(b);
+  }
+}
 
 // The fixed points of a frame where modules draw.
 enum class Layer {

@@ -87,8 +87,8 @@ void drawCampWork(Painter& p, const GameState& s) {
   auto label = [&](std::string_view text, double x, double y, std::string_view color) {
     p.text(text, x, y, "11px sans-serif", color, "#30382b", 3);
   };
-  for (const Building& b : s.buildings) {
-    if (b.type != "cookpot" && b.type != "trap") continue;
+  forBuildingsInView(p, s, [&](const Building& b) {
+    if (b.type != "cookpot" && b.type != "trap") return;
     const std::optional<Kitchen> k = b.type == "cookpot" ? kitchen(b) : std::nullopt;
     // A pot on the fire smokes like a campfire.
     if (k && k->readyAt > t) {
@@ -104,18 +104,18 @@ void drawCampWork(Painter& p, const GameState& s) {
     if (holdsItems(b)) {
       p.sprite(b.type == "cookpot" ? "stew" : "rabbit", b.x, b.y - 36, 43);
       label("可以收获", b.x, b.y - 105, "#ead599");
-      continue;
+      return;
     }
     const double readyAt = k ? k->readyAt : b.type == "trap" ? baitAt(b) : 0;
     const double left = readyAt - t;
-    if (readyAt <= 0 || left <= 0) continue;
+    if (readyAt <= 0 || left <= 0) return;
     const double total = b.type == "trap" ? kBaitSeconds : 12;
     list.fillStyle("#292f24");
     list.fillRect(b.x - 30, b.y - 102, 60, 5);
     list.fillStyle("#c7b786");
     list.fillRect(b.x - 30, b.y - 102, 60 * std::clamp(1 - left / total, 0.0, 1.0), 5);
     label((b.type == "trap" ? "诱捕 " : "炖煮 ") + ceilText(left) + "秒", b.x, b.y - 112, "#e1d5ae");
-  }
+  });
 }
 
 bool drawBurrow(Painter& p, const GameState& s, const Entity& e) {

@@ -9,6 +9,7 @@
 #include "core/draw_list.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -205,10 +206,26 @@ class PictureLog {
         double X, Y;
         st.m.apply(a[1], a[2], X, Y);
         std::string t = text(0);
-        // Generous bounds: no label runs 60 of its font's ems from its anchor.
-        double em = 40 * st.m.scale();
-        double reach = em * (4 + static_cast<double>(t.size()));
-        if (!touches(s, X - reach, Y - reach, X + reach, Y + reach)) break;
+        // Bounds with room to spare: a character is at most an em wide (an
+        // ASCII one 0.7), and nothing reaches more than an em past its box.
+        double size = 10;
+        if (std::size_t px = st.font.find("px"); px != std::string::npos) {
+          std::size_t b = px;
+          while (b > 0 && (std::isdigit(static_cast<unsigned char>(st.font[b - 1])) || st.font[b - 1] == '.')) --b;
+          if (b < px) size = std::stod(st.font.substr(b, px - b));
+        }
+        const double em = size * st.m.scale();
+        double width = 0;
+        for (std::size_t k = 0; k < t.size();) {
+          unsigned char ch = static_cast<unsigned char>(t[k]);
+          std::size_t len = ch < 0x80 ? 1 : ch < 0xe0 ? 2 : ch < 0xf0 ? 3 : 4;
+          width += (len == 1 ? 0.7 : 1.0) * em;
+          k += len;
+        }
+        double pad = em + st.shadowBlur * 2 + (code == Op::StrokeText ? st.lineWidth * st.m.scale() : 0);
+        double left = st.align == "center" ? X - width / 2 : st.align == "right" || st.align == "end" ? X - width : X;
+        double top = st.baseline == "top" ? Y : st.baseline == "middle" ? Y - em / 2 : Y - em;
+        if (!touches(s, left - pad, top - pad, left + width + pad, top + em + pad)) break;
         paint(s, std::string(code == Op::FillText ? "fillText \"" : "strokeText \"") + t + "\" " + num(X) + "," +
                      num(Y) + " m=" + num(st.m.a) + "," + num(st.m.b) + "," + num(st.m.c) + "," + num(st.m.d) +
                      " font=" + st.font + " align=" + st.align + " base=" + st.baseline +

@@ -450,6 +450,36 @@ std::string App::diagnostics() const {
          ",\n    \"buildings\": " + std::to_string(state_.buildings.size()) + "\n  }\n}";
 }
 
+void App::crowdForBenchmark(int scale) {
+  ui_.autosaveEnabled = false;
+  const std::size_t nodes = state_.nodes.size(), buildings = state_.buildings.size();
+  // Each copy moves by a fixed step, wrapped within the island's box, to the
+  // next spot on land.
+  auto spot = [](double x, double y, int copy, int attempt) {
+    double k = copy * 7 + attempt;
+    return Point{300 + std::fmod(x - 300 + k * 733.3, 3000), 350 + std::fmod(y - 350 + k * 457.7, 2150)};
+  };
+  for (int copy = 1; copy < scale; ++copy) {
+    for (std::size_t i = 0; i < nodes; ++i) {
+      MapNode n = state_.nodes[i];
+      Point at = spot(n.x, n.y, copy, 0);
+      for (int a = 1; a < 7 && !isLand(at.x, at.y); ++a) at = spot(n.x, n.y, copy, a);
+      n.id += "-x" + std::to_string(copy);
+      n.x = at.x, n.y = at.y;
+      state_.nodes.push_back(std::move(n));
+    }
+    for (std::size_t i = 0; i < buildings; ++i) {
+      Building b = state_.buildings[i];
+      Point at = spot(b.x, b.y, copy, 0);
+      for (int a = 1; a < 7 && !isLand(at.x, at.y); ++a) at = spot(b.x, b.y, copy, a);
+      b.id += "-x" + std::to_string(copy);
+      b.x = at.x, b.y = at.y;
+      state_.buildings.push_back(std::move(b));
+    }
+  }
+  if (renderer_) renderer_->needsRender = true;
+}
+
 std::string App::photoName() const {
   std::string seed = runSeed(state_);
   if (seed.empty()) seed = std::to_string(state_.seed);

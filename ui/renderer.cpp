@@ -105,6 +105,21 @@ std::vector<Circle> lightSources(const GameState& state) {
 
 // ---------------------------------------------------------------------------
 
+// What lightSources gives, less the lights too far away to reach the view.
+std::vector<Circle> WorldRenderer::lightsNear(const GameState& state) {
+  double reach = 1;
+  for (const BuildingRow* row : BUILDINGS()) reach = std::max(reach, row->light + 1);
+  index_.buildingsIn(state, {left_ - reach, top_ - reach, left_ + w_ / zoom + reach, top_ + h_ / zoom + reach}, near_);
+  std::vector<Circle> out;
+  for (int i : near_) {
+    const Building& b = state.buildings[static_cast<std::size_t>(i)];
+    if (const double r = lightRadius(state, b); r > 0) out.push_back({b.x, b.y, r});
+  }
+  if (state.level >= 8) out.push_back({state.player.x, state.player.y, 185});
+  if (state.torchOn && state.torchFuel > 0) out.push_back({state.player.x, state.player.y, 145});
+  return out;
+}
+
 WorldRenderer::WorldRenderer(Surface& surface)
     : surface_(surface),
       sprites_(SpriteCache::kDesktopBudget, [this] { return newHandle(); }),
@@ -222,6 +237,8 @@ void WorldRenderer::enterWorld(double left, double top) {
 }
 
 void WorldRenderer::blit(int handle, int sprite, double dx, double dy, int w, int h) {
+  // A picture wholly off the canvas paints nothing; the page need not hear of it.
+  if (dx + w < 0 || dy + h < 0 || dx > buffer_.width || dy > buffer_.height) return;
   list_.setTransform(1, 0, 0, 1, 0, 0);
   if (handle) list_.drawRaster(handle, sprite, dx, dy, w, h);
   else list_.drawSprite(sprite, dx, dy, w, h);
@@ -277,9 +294,13 @@ int WorldRenderer::vignetteRaster() {
   return vignette_;
 }
 
-bool WorldRenderer::visible(double x, double y) const {
-  return left_ - 140 < x && x < left_ + w_ / zoom + 140 && top_ - 60 < y && y < top_ + h_ / zoom + 190;
+// Wide enough for what stands outside the view and reaches into it: a tall
+// tree below the bottom edge, a label or a shadow beside it.
+Box WorldRenderer::viewBox() const {
+  return {left_ - 140, top_ - 60, left_ + w_ / zoom + 140, top_ + h_ / zoom + 190};
 }
+
+bool WorldRenderer::visible(double x, double y) const { return viewBox().holds(x, y); }
 
 double WorldRenderer::measure(std::string_view font, std::string_view s) {
   std::string key = std::string(font) + '\n' + std::string(s);
@@ -297,10 +318,6 @@ void WorldRenderer::sprite(std::string_view name, double x, double y, double siz
   int i = spriteIndex(name);
   if (i >= 0 && !loaded_[i]) wanted_[i] = true;
   if (i < 0 || !loaded_[i] || !(size > 0)) return;
-  if (alpha != 1) {
-    list_.save();
-    list_.globalAlpha(alpha);
-  }
   if (plainWorld_) {
     // Straight onto whole device pixels at the raster's own size. Widths go
     // in steps of 4 px (a tree's size varies with its position), so a walk
@@ -311,8 +328,18 @@ void WorldRenderer::sprite(std::string_view name, double x, double y, double siz
     int h = std::max(1, static_cast<int>(std::lround(1.25 * drawn * world_[3])));
     double dx = std::round(x * world_[0] + world_[4]) - w / 2;
     double dy = std::round((y + 0.125 * drawn) * world_[3] + world_[5]) - h;
+    // Wholly off the canvas: no raster made, nothing sent.
+    if (dx + w < 0 || dy + h < 0 || dx > buffer_.width || dy > buffer_.height) return;
+    if (alpha != 1) {
+      list_.save();
+      list_.globalAlpha(alpha);
+    }
     blit(sprites_.get(list_, i, name, w, h), i, dx, dy, w, h);
   } else {
+    if (alpha != 1) {
+      list_.save();
+      list_.globalAlpha(alpha);
+    }
     // Under another transform (a falling tree, a drill view): scaled.
     int w = std::max(1, static_cast<int>(std::lround(size * scale_)));
     int h = std::max(1, static_cast<int>(std::lround(1.25 * size * scale_)));
@@ -409,6 +436,10 @@ void WorldRenderer::render(const GameState& state, double dt) {
   left_ = camera.x - w_ / 2 / zoom;
   top_ = camera.y - h_ / 2 / zoom;
   double right = left_ + w_ / zoom, bottom = top_ + h_ / zoom;
+  index_.update(state);
+  index_.nodesIn(state, viewBox(), viewNodes_);
+  index_.buildingsIn(state, viewBox(), viewBuildings_);
+  inFrame_ = true;
   enterScreen();
   // The sea beyond the terrain is the cleared background; the terrain is
   // opaque, so a view inside it needs no clearing.
@@ -480,7 +511,7 @@ void WorldRenderer::render(const GameState& state, double dt) {
   enterScreen();
   double dark = darkness(state);
   if (dark > 0) {
-    std::vector<Circle> lights = lightSources(state);
+    std::vector<Circle> lights = lightsNear(state);
     if (simpleLighting) {
       std::vector<Circle> screen;
       for (const Circle& c : lights) {
@@ -504,6 +535,7 @@ void WorldRenderer::render(const GameState& state, double dt) {
   enterScreen();
   if (photo) drawCaption(state);
   if (hover && !building && !planting && !photo) drawTooltip(state);
+  inFrame_ = false;
   flush();
 }
 
@@ -519,14 +551,13 @@ void WorldRenderer::collectEntities(const GameState& state) {
     if (e.kind == Entity::Kind::creature) creatures.push_back(std::move(e));
     else entities_.push_back(std::move(e));
   }
-  for (std::size_t i = 0; i < state.nodes.size(); ++i) {
-    const MapNode& n = state.nodes[i];
-    if (visible(n.x, n.y)) entities_.push_back({Entity::Kind::node, n.type, n.id, n.x, n.y, static_cast<int>(i)});
+  for (int i : viewNodes_) {
+    const MapNode& n = state.nodes[static_cast<std::size_t>(i)];
+    entities_.push_back({Entity::Kind::node, n.type, n.id, n.x, n.y, i});
   }
-  for (std::size_t i = 0; i < state.buildings.size(); ++i) {
-    const Building& b = state.buildings[i];
-    if (visible(b.x, b.y))
-      entities_.push_back({Entity::Kind::building, b.type, b.id, b.x, b.y, static_cast<int>(i)});
+  for (int i : viewBuildings_) {
+    const Building& b = state.buildings[static_cast<std::size_t>(i)];
+    entities_.push_back({Entity::Kind::building, b.type, b.id, b.x, b.y, i});
   }
   for (std::size_t i = 0; i < state.enemies.size(); ++i) {
     const Enemy& s = state.enemies[i];
@@ -808,8 +839,8 @@ void WorldRenderer::drawToolSwing(const GameState& state) {
 
 void WorldRenderer::drawGroundMarks(const GameState& state) {
   const double t = state.time;
-  for (const Building& b : state.buildings) {
-    if (!visible(b.x, b.y)) continue;
+  for (int i : viewBuildings_) {
+    const Building& b = state.buildings[static_cast<std::size_t>(i)];
     list_.fillStyle(b.type == "campfire" ? "#65513544" : "#6a65452c");
     ellipse(b.x, b.y, 57, 25);
     list_.fill();
@@ -853,8 +884,9 @@ void WorldRenderer::drawGenericMarks(const GameState& state) {
   const double t = state.time;
   list_.strokeStyle("#354739");
   list_.lineWidth(2);
-  for (const MapNode& n : state.nodes) {
-    if (!n.available || n.hp >= 3 || !visible(n.x, n.y)) continue;
+  for (int i : viewNodes_) {
+    const MapNode& n = state.nodes[static_cast<std::size_t>(i)];
+    if (!n.available || n.hp >= 3) continue;
     if (n.type != "rock" && n.type != "ore" && n.type != "crystal" && n.type != "mirrorsand") continue;
     list_.beginPath();
     list_.moveTo(n.x - 17, n.y - 50);
@@ -905,8 +937,8 @@ void WorldRenderer::drawGenericMarks(const GameState& state) {
 
 void WorldRenderer::drawCampEffects(const GameState& state) {
   const double t = state.time;
-  for (const Building& b : state.buildings) {
-    if (!visible(b.x, b.y)) continue;
+  for (int i : viewBuildings_) {
+    const Building& b = state.buildings[static_cast<std::size_t>(i)];
     // Modules draw the smoke and the timers of their own work (Layer::over).
     bool smoke = b.type == "campfire" && b.fuel > 0;
     if (smoke) {
@@ -998,7 +1030,9 @@ void WorldRenderer::drawLightRings(const GameState& state) {
   list_.strokeStyle("#eac98466");
   list_.lineWidth(1.5);
   list_.lineDash({5, 9});
-  for (const Building& b : state.buildings) {
+  index_.buildingsIn(state, {pl.x - 301, pl.y - 301, pl.x + 301, pl.y + 301}, near_);
+  for (int i : near_) {
+    const Building& b = state.buildings[static_cast<std::size_t>(i)];
     if (b.type != "campfire" || b.fuel <= 0 || distance(b.x, b.y, pl.x, pl.y) > 300) continue;
     ellipse(b.x, b.y, 190, 190);
     list_.stroke();

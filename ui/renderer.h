@@ -9,6 +9,7 @@
 #include "core/draw_list.h"
 #include "core/view.h"
 #include "ui/platform.h"
+#include "ui/spatial_index.h"
 #include "ui/sprite_cache.h"
 
 #include <functional>
@@ -82,6 +83,11 @@ class WorldRenderer : public Painter {
             std::string_view outline = {}, double outlineWidth = 0) override;
   void ellipse(double x, double y, double rx, double ry) override;
   bool motionReduced() const override { return reducedMotion; }
+  const std::vector<int>* buildingsInView() const override { return inFrame_ ? &viewBuildings_ : nullptr; }
+  // The box around the view whose things a frame draws (world units).
+  Box viewBox() const;
+  std::vector<Circle> lightsNear(const GameState& state);
+  const SpatialIndex& index() const { return index_; }
 
   // Page reports.
   void spriteLoaded(int sprite);
@@ -180,6 +186,9 @@ class WorldRenderer : public Painter {
   std::optional<double> hintAt_;
   std::map<std::string, std::string> resourceHints_;
   std::vector<Entity> entities_;
+  SpatialIndex index_;
+  std::vector<int> viewNodes_, viewBuildings_, near_;
+  bool inFrame_ = false;  // drawing the world: drawers see the buildings in view
   std::unordered_map<std::string, double> textWidths_;
   std::unordered_map<std::string, int> mapCanvases_;
 };

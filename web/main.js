@@ -134,6 +134,7 @@
 
     // The drawing diagnostics, for the settings panel and the benchmark.
     window.qiongliDiagnostics = () => JSON.parse(game.UTF8ToString(game._qiongli_diagnostics()));
+    window.qiongliBenchScene = (scale) => game._qiongli_bench_scene(scale);
 
     // Controllers (standard mapping): polled each frame before it is stepped;
     // the game picks the one that drives.

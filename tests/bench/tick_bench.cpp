@@ -41,6 +41,13 @@ void BM_TickCrowded(benchmark::State& st) {
 }
 BENCHMARK(BM_TickCrowded)->Unit(benchmark::kMicrosecond);
 
+// Ten times the crowd: more than a save holds, what the coming lands may.
+void BM_TickTenfold(benchmark::State& st) {
+  installGame();
+  run(st, crowded(10));
+}
+BENCHMARK(BM_TickTenfold)->Unit(benchmark::kMicrosecond);
+
 // The crowded map at night with a full map of creatures around the player,
 // all of them engaged, and four shadows.
 GameState fighting() {

@@ -319,6 +319,10 @@ EMSCRIPTEN_KEEPALIVE void qiongli_file_chosen(int request, int tooLarge, const c
   if (qiongli::page) qiongli::page->app.fileChosen(request, tooLarge != 0, text ? text : "");
 }
 
+EMSCRIPTEN_KEEPALIVE void qiongli_bench_scene(int scale) {
+  if (page && scale > 1 && scale <= 20) page->app.crowdForBenchmark(scale);
+}
+
 EMSCRIPTEN_KEEPALIVE const char* qiongli_diagnostics() {
   qiongli::diagnosticsText = page ? page->app.diagnostics() : "null";
   return qiongli::diagnosticsText.c_str();
