@@ -349,3 +349,31 @@ TEST_F(AppTest, DiagnosticsCarryTheFrameSummary) {
 
 }  // namespace
 }  // namespace qiongli
+
+namespace qiongli {
+namespace {
+
+// The benchmark's tenfold map can never be read back: it must never be saved
+// over the journey it was made from.
+TEST_F(AppTest, TheBenchmarksTenfoldMapIsNeverSaved) {
+  dom.clock = 1000;
+  boot();
+  app->action("start");
+  frames(2);
+  ASSERT_TRUE(app->saveNow());
+  const std::string saved = store.values["qiongli.survival.v9"];
+  const std::size_t nodes = app->state().nodes.size(), buildings = app->state().buildings.size();
+  app->crowdForBenchmark(10);
+  EXPECT_EQ(app->state().nodes.size(), 10 * nodes);
+  EXPECT_EQ(app->state().buildings.size(), 10 * buildings);
+  const int writes = store.writes;
+  EXPECT_FALSE(app->saveNow());
+  dom.clock += 6000;
+  frames(2);
+  app->pageClosing();
+  EXPECT_EQ(store.writes, writes) << "nothing written";
+  EXPECT_EQ(store.values["qiongli.survival.v9"], saved);
+}
+
+}  // namespace
+}  // namespace qiongli

@@ -459,23 +459,19 @@ void App::crowdForBenchmark(int scale) {
     double k = copy * 7 + attempt;
     return Point{300 + std::fmod(x - 300 + k * 733.3, 3000), 350 + std::fmod(y - 350 + k * 457.7, 2150)};
   };
-  for (int copy = 1; copy < scale; ++copy) {
-    for (std::size_t i = 0; i < nodes; ++i) {
-      MapNode n = state_.nodes[i];
-      Point at = spot(n.x, n.y, copy, 0);
-      for (int a = 1; a < 7 && !isLand(at.x, at.y); ++a) at = spot(n.x, n.y, copy, a);
-      n.id += "-x" + std::to_string(copy);
-      n.x = at.x, n.y = at.y;
-      state_.nodes.push_back(std::move(n));
+  auto copy = [&](auto& list, std::size_t count, int k) {
+    for (std::size_t i = 0; i < count; ++i) {
+      auto thing = list[i];
+      Point at = spot(thing.x, thing.y, k, 0);
+      for (int a = 1; a < 7 && !isLand(at.x, at.y); ++a) at = spot(thing.x, thing.y, k, a);
+      thing.id += "-x" + std::to_string(k);
+      thing.x = at.x, thing.y = at.y;
+      list.push_back(std::move(thing));
     }
-    for (std::size_t i = 0; i < buildings; ++i) {
-      Building b = state_.buildings[i];
-      Point at = spot(b.x, b.y, copy, 0);
-      for (int a = 1; a < 7 && !isLand(at.x, at.y); ++a) at = spot(b.x, b.y, copy, a);
-      b.id += "-x" + std::to_string(copy);
-      b.x = at.x, b.y = at.y;
-      state_.buildings.push_back(std::move(b));
-    }
+  };
+  for (int k = 1; k < scale; ++k) {
+    copy(state_.nodes, nodes, k);
+    copy(state_.buildings, buildings, k);
   }
   if (renderer_) renderer_->needsRender = true;
 }

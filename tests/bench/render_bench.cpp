@@ -51,11 +51,33 @@ void BM_FrameCrowded(benchmark::State& st) {
 }
 BENCHMARK(BM_FrameCrowded)->Unit(benchmark::kMicrosecond);
 
+// Ten times the crowd over the same island: ten times as much in view.
 void BM_FrameTenfold(benchmark::State& st) {
   installGame();
   frames(st, crowded(10));
 }
 BENCHMARK(BM_FrameTenfold)->Unit(benchmark::kMicrosecond);
+
+// The crowded view in a map holding ten times the crowd, the rest of it out
+// of sight: what a frame costs follows the view, not the map.
+void BM_FrameCrowdedInATenfoldMap(benchmark::State& st) {
+  installGame();
+  GameState s = crowded();
+  const GameState more = crowded(9);
+  const double west = s.player.x + 1400;  // the walk and its view stay west of this
+  for (MapNode n : more.nodes) {
+    n.id += "-far";
+    n.x = west + std::fmod(n.x, 3600 - west);
+    s.nodes.push_back(std::move(n));
+  }
+  for (Building b : more.buildings) {
+    b.id += "-far";
+    b.x = west + std::fmod(b.x, 3600 - west);
+    s.buildings.push_back(std::move(b));
+  }
+  frames(st, std::move(s));
+}
+BENCHMARK(BM_FrameCrowdedInATenfoldMap)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace qiongli
