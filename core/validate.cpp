@@ -11,10 +11,9 @@ namespace qiongli {
 
 std::size_t utf16Length(std::string_view text) {
   std::size_t units = 0;
-  for (unsigned char c : text) {
-    if ((c & 0xC0) == 0x80) continue;  // continuation byte
-    units += c >= 0xF0 ? 2 : 1;        // four-byte sequences are surrogate pairs
-  }
+  // Continuation bytes add nothing; four-byte sequences are surrogate pairs.
+  // Written without branches, so the compiler runs it on whole vectors.
+  for (unsigned char c : text) units += ((c & 0xC0) != 0x80) + (c >= 0xF0);
   return units;
 }
 
