@@ -31,8 +31,11 @@ test: native
 serve: web
 	@node tools/serve.mjs $(BUILD)/web
 
+# The native benchmarks, then the step, save and load benchmarks built to
+# WebAssembly and run under Node, each beside its native time.
 bench: native
-	@$(BUILD)/bin/qiongli-bench
+	@cmake --build $(WASM) -j $(JOBS) --target qiongli-bench-wasm
+	@node tools/bench.mjs $(BUILD)/bin/qiongli-bench $(WASM)/bench/qiongli-bench-wasm.js
 
 # A scripted 30 s walk in headless Chromium, reporting frame figures.
 bench-web: web

@@ -1,9 +1,14 @@
 #include "core/json.h"
 
+#include <algorithm>
+#include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <vector>
 
 namespace qiongli {
 
@@ -99,6 +104,380 @@ void JsonOut::raw(const Json& j) {
     case Json::value_t::number_float: number(j.get<double>()); break;
     default: null(); break;
   }
+}
+
+}  // namespace qiongli
+
+namespace qiongli {
+namespace {
+
+// A reader for well-formed text only: it gives up (returns false) at the
+// first thing it is unsure of, and the caller hands the text to the library.
+// Members and elements gather on two stacks shared by every level and move
+// into their container once its size is known: no container grows, and no
+// key is copied on the way.
+class QuickReader {
+ public:
+  explicit QuickReader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+
+  bool document(Json& out) {
+    space();
+    if (!value(out, 0)) return false;
+    space();
+    return p_ == end_;
+  }
+
+ private:
+  // Deeper than any save; the library's own reader takes what lies beyond.
+  static constexpr int kDeepest = 512;
+
+  void space() {
+    while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+  }
+
+  bool value(Json& out, int depth) {
+    if (p_ == end_) return false;
+    switch (*p_) {
+      case '{': return object(out, depth + 1);
+      case '[': return array(out, depth + 1);
+      case '"': {
+        std::string s;
+        if (!string(s)) return false;
+        out = Json(std::move(s));
+        return true;
+      }
+      case 't': return literal("true", out, Json(true));
+      case 'f': return literal("false", out, Json(false));
+      case 'n': return literal("null", out, Json(nullptr));
+      default: return number(out);
+    }
+  }
+
+  bool literal(std::string_view word, Json& out, Json v) {
+    if (static_cast<std::size_t>(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word) return false;
+    p_ += word.size();
+    out = std::move(v);
+    return true;
+  }
+
+  bool object(Json& out, int depth) {
+    if (depth > kDeepest) return false;
+    ++p_;  // {
+    const std::size_t mark = members_.size();
+    space();
+    if (p_ != end_ && *p_ == '}') {
+      ++p_;
+      out = Json::object();
+      return true;
+    }
+    for (;;) {
+      if (p_ == end_ || *p_ != '"') return false;
+      const std::size_t at = members_.size();
+      members_.emplace_back();
+      if (!string(members_[at].first)) return false;
+      space();
+      if (p_ == end_ || *p_ != ':') return false;
+      ++p_;
+      space();
+      // Read aside: a nested object grows members_ and may move it.
+      Json v;
+      if (!value(v, depth)) return false;
+      members_[at].second = std::move(v);
+      space();
+      if (p_ == end_) return false;
+      if (*p_ == ',') {
+        ++p_;
+        space();
+        continue;
+      }
+      if (*p_ != '}') return false;
+      ++p_;
+      break;
+    }
+    if (repeatedKey(mark)) return false;
+    out = Json::object();
+    auto& object = out.get_ref<Json::object_t&>();
+    object.reserve(members_.size() - mark);
+    for (std::size_t i = mark; i < members_.size(); ++i)
+      object.emplace_back(std::move(members_[i].first), std::move(members_[i].second));
+    members_.resize(mark);
+    return true;
+  }
+
+  // The library keeps a repeated key's first place and its last value; such
+  // a text is left to it.
+  bool repeatedKey(std::size_t mark) const {
+    const std::size_t n = members_.size() - mark;
+    if (n <= 24) {
+      for (std::size_t i = mark + 1; i < members_.size(); ++i)
+        for (std::size_t j = mark; j < i; ++j)
+          if (members_[i].first == members_[j].first) return true;
+      return false;
+    }
+    std::vector<std::string_view> keys;
+    keys.reserve(n);
+    for (std::size_t i = mark; i < members_.size(); ++i) keys.push_back(members_[i].first);
+    std::sort(keys.begin(), keys.end());
+    return std::adjacent_find(keys.begin(), keys.end()) != keys.end();
+  }
+
+  bool array(Json& out, int depth) {
+    if (depth > kDeepest) return false;
+    ++p_;  // [
+    const std::size_t mark = items_.size();
+    space();
+    if (p_ != end_ && *p_ == ']') {
+      ++p_;
+      out = Json::array();
+      return true;
+    }
+    for (;;) {
+      Json v;
+      if (!value(v, depth)) return false;
+      items_.push_back(std::move(v));
+      space();
+      if (p_ == end_) return false;
+      if (*p_ == ',') {
+        ++p_;
+        space();
+        continue;
+      }
+      if (*p_ != ']') return false;
+      ++p_;
+      break;
+    }
+    out = Json::array();
+    auto& array = out.get_ref<Json::array_t&>();
+    array.reserve(items_.size() - mark);
+    for (std::size_t i = mark; i < items_.size(); ++i) array.push_back(std::move(items_[i]));
+    items_.resize(mark);
+    return true;
+  }
+
+  // A quoted text with its escapes; UTF-8 as strict as the library's.
+  bool string(std::string& out) {
+    ++p_;  // "
+    for (;;) {
+      const char* run = p_;
+      while (p_ != end_) {
+        const auto c = static_cast<unsigned char>(*p_);
+        if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
+        ++p_;
+      }
+      out.append(run, p_);
+      if (p_ == end_) return false;
+      const auto c = static_cast<unsigned char>(*p_);
+      if (c == '"') {
+        ++p_;
+        return true;
+      }
+      if (c < 0x20) return false;
+      if (c == '\\') {
+        if (!escape(out)) return false;
+        continue;
+      }
+      const char* start = p_;
+      if (!utf8()) return false;
+      out.append(start, p_);
+    }
+  }
+
+  // One multi-byte character, by the table of well-formed UTF-8.
+  bool utf8() {
+    const auto lead = static_cast<unsigned char>(*p_);
+    int follow;
+    unsigned char low = 0x80, high = 0xBF;  // the second byte's range
+    if (lead >= 0xC2 && lead <= 0xDF) follow = 1;
+    else if (lead == 0xE0) follow = 2, low = 0xA0;
+    else if (lead >= 0xE1 && lead <= 0xEC) follow = 2;
+    else if (lead == 0xED) follow = 2, high = 0x9F;
+    else if (lead >= 0xEE && lead <= 0xEF) follow = 2;
+    else if (lead == 0xF0) follow = 3, low = 0x90;
+    else if (lead >= 0xF1 && lead <= 0xF3) follow = 3;
+    else if (lead == 0xF4) follow = 3, high = 0x8F;
+    else return false;
+    if (end_ - p_ <= follow) return false;
+    ++p_;
+    for (int i = 0; i < follow; ++i, ++p_) {
+      const auto c = static_cast<unsigned char>(*p_);
+      if (c < (i == 0 ? low : 0x80) || c > (i == 0 ? high : 0xBF)) return false;
+    }
+    return true;
+  }
+
+  bool escape(std::string& out) {
+    ++p_;  // backslash
+    if (p_ == end_) return false;
+    switch (*p_++) {
+      case '"': out += '"'; return true;
+      case '\\': out += '\\'; return true;
+      case '/': out += '/'; return true;
+      case 'b': out += '\b'; return true;
+      case 'f': out += '\f'; return true;
+      case 'n': out += '\n'; return true;
+      case 'r': out += '\r'; return true;
+      case 't': out += '\t'; return true;
+      case 'u': break;
+      default: return false;
+    }
+    long code = hex4();
+    if (code < 0 || (code >= 0xDC00 && code <= 0xDFFF)) return false;
+    if (code >= 0xD800 && code <= 0xDBFF) {
+      if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') return false;
+      p_ += 2;
+      const long low = hex4();
+      if (low < 0xDC00 || low > 0xDFFF) return false;
+      code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+    }
+    if (code < 0x80) {
+      out += static_cast<char>(code);
+    } else if (code < 0x800) {
+      out += static_cast<char>(0xC0 | (code >> 6));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+      out += static_cast<char>(0xE0 | (code >> 12));
+      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (code >> 18));
+      out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+    return true;
+  }
+
+  long hex4() {
+    if (end_ - p_ < 4) return -1;
+    long code = 0;
+    for (int i = 0; i < 4; ++i) {
+      const char c = *p_++;
+      const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+      if (d < 0) return -1;
+      code = code * 16 + d;
+    }
+    return code;
+  }
+
+  // Whole numbers as the library keeps them (unsigned, or signed when
+  // negative) while they fit in 64 bits; the rest as doubles.
+  bool number(Json& out) {
+    const char* start = p_;
+    const bool negative = *p_ == '-';
+    if (negative) ++p_;
+    if (p_ == end_ || *p_ < '0' || *p_ > '9') return false;
+    std::uint64_t whole = 0;
+    bool fits = true;
+    if (*p_ == '0') {
+      ++p_;
+    } else {
+      while (p_ != end_ && *p_ >= '0' && *p_ <= '9') {
+        const unsigned d = static_cast<unsigned>(*p_++ - '0');
+        if (whole > (UINT64_MAX - d) / 10) fits = false;
+        else whole = whole * 10 + d;
+      }
+    }
+    bool fraction = false;
+    if (p_ != end_ && *p_ == '.') {
+      fraction = true;
+      ++p_;
+      if (p_ == end_ || *p_ < '0' || *p_ > '9') return false;
+      while (p_ != end_ && *p_ >= '0' && *p_ <= '9') ++p_;
+    }
+    if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
+      fraction = true;
+      ++p_;
+      if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+      if (p_ == end_ || *p_ < '0' || *p_ > '9') return false;
+      while (p_ != end_ && *p_ >= '0' && *p_ <= '9') ++p_;
+    }
+    if (!fraction && fits) {
+      if (!negative) {
+        out = Json(whole);
+        return true;
+      }
+      if (whole <= static_cast<std::uint64_t>(INT64_MAX) + 1) {
+        out = Json(static_cast<std::int64_t>(0 - whole));
+        return true;
+      }
+    }
+    if (const auto v = shortDecimal(start, p_)) {
+      out = Json(*v);
+      return true;
+    }
+    // strtod reads the C library's decimal point, as the library's lexer
+    // arranges too; and it wants the token ended.
+    char small[64];
+    std::string large;
+    const std::size_t n = static_cast<std::size_t>(p_ - start);
+    char* token = small;
+    if (n >= sizeof small) {
+      large.assign(n + 1, '\0');
+      token = large.data();
+    }
+    std::memcpy(token, start, n);
+    token[n] = '\0';
+    const char point = *std::localeconv()->decimal_point;
+    if (point != '.')
+      if (char* dot = std::strchr(token, '.')) *dot = point;
+    char* stop = nullptr;
+    const double v = std::strtod(token, &stop);
+    if (stop != token + n || !std::isfinite(v)) return false;
+    out = Json(v);
+    return true;
+  }
+
+  // A number of at most 15 digits and a small exponent, as the game writes
+  // its coordinates: digits and power of ten are both exact doubles, so one
+  // multiplication or division rounds as strtod does.
+  static std::optional<double> shortDecimal(const char* p, const char* end) {
+    static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    std::uint64_t digits = 0;
+    int count = 0, scale = 0;
+    for (; p != end && *p >= '0' && *p <= '9'; ++p) {
+      if (digits != 0 || *p != '0') ++count;
+      digits = digits * 10 + static_cast<unsigned>(*p - '0');
+      if (count > 15) return std::nullopt;
+    }
+    if (p != end && *p == '.')
+      for (++p; p != end && *p >= '0' && *p <= '9'; ++p) {
+        if (digits != 0 || *p != '0') ++count;
+        digits = digits * 10 + static_cast<unsigned>(*p - '0');
+        --scale;
+        if (count > 15) return std::nullopt;
+      }
+    if (p != end) {  // the exponent
+      ++p;
+      const bool down = *p == '-';
+      if (*p == '+' || *p == '-') ++p;
+      int e = 0;
+      for (; p != end; ++p) {
+        e = e * 10 + (*p - '0');
+        if (e > 400) return std::nullopt;
+      }
+      scale += down ? -e : e;
+    }
+    if (scale < -22 || scale > 22) return std::nullopt;
+    double v = static_cast<double>(digits);
+    v = scale < 0 ? v / kTens[-scale] : v * kTens[scale];
+    return negative ? -v : v;
+  }
+
+  const char* p_;
+  const char* end_;
+  std::vector<std::pair<std::string, Json>> members_;
+  std::vector<Json> items_;
+};
+
+}  // namespace
+
+Json parseJson(std::string_view text) {
+  Json doc;
+  if (QuickReader(text).document(doc)) return doc;
+  return Json::parse(text);
 }
 
 }  // namespace qiongli

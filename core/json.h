@@ -1,7 +1,8 @@
 // JSON in and out for the journey record.
 // Out: a streaming writer that prints numbers the way the page's own JSON does
 // (28, not 28.0; 1e+21 past 21 digits) and leaves Chinese text unescaped.
-// In: nlohmann's ordered reader, so unknown sections keep their member order.
+// In: nlohmann's ordered document, so unknown sections keep their member order,
+// filled by a reader of our own (parseJson) for the texts the game writes.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -18,6 +19,13 @@ using Json = nlohmann::ordered_json;
 // laid out like JavaScript's Number#toString. NaN and infinities become null.
 void appendNumber(std::string& out, double v);
 void appendString(std::string& out, std::string_view s);
+
+// Json::parse, a few times quicker, for the texts the game writes: the same
+// document (member order, number kinds) or the same exception. Anything out
+// of the ordinary (bad syntax, a number beyond a double, broken UTF-8, a byte
+// order mark, a repeated key) goes to the library's own reader, so odd texts
+// read exactly as before and every refusal carries the library's error.
+Json parseJson(std::string_view text);
 
 class JsonOut {
  public:

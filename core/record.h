@@ -209,20 +209,29 @@ const std::vector<std::string_view>& keysOf() {
 
 // A flattened member comes last in its struct's list, so by then the reader
 // knows whether the object holds anything the struct does not name.
+// A text keeps the record's order, so each member is looked for first just
+// after the last one found: one comparison per member, not a scan each.
 struct FieldReader {
-  const Json& obj;
+  const Json& obj;  // an object
   std::span<const std::string_view> known;  // the struct's own member names
   std::size_t found = 0;
+  std::size_t next = 0;
   template <class T>
   void operator()(std::string_view k, T& v) {
     if constexpr (Flattened<T>) {
       if (obj.size() > found) v.readMembers(obj, known);
       else v = T{};
     } else {
-      auto it = obj.find(k);
-      if (it == obj.end()) return;
+      const auto& members = obj.template get_ref<const Json::object_t&>();
+      std::size_t at = next;
+      if (at >= members.size() || members.begin()[at].first != k) {
+        auto it = std::find_if(members.begin(), members.end(), [&](const auto& m) { return m.first == k; });
+        if (it == members.end()) return;
+        at = static_cast<std::size_t>(it - members.begin());
+      }
+      next = at + 1;
       ++found;
-      readJson(*it, v);
+      readJson(members.begin()[at].second, v);
     }
   }
 };
@@ -258,8 +267,9 @@ void readJson(const Json& j, T& v) {
   } else if constexpr (IsVector<T>::value) {
     v.clear();
     if (!j.is_array()) return;
-    v.reserve(j.size());
-    for (const auto& e : j) readJson(e, v.emplace_back());
+    const auto& items = j.template get_ref<const Json::array_t&>();
+    v.reserve(items.size());
+    for (const Json& e : items) readJson(e, v.emplace_back());
   } else if constexpr (IsOrderedMap<T>::value) {
     v.clear();
     if (!j.is_object()) return;

@@ -4,17 +4,18 @@
 #include "core/tables.h"
 #include "core/world.h"
 
+#include <algorithm>
 #include <cmath>
-#include <set>
+#include <string>
+#include <vector>
 
 namespace qiongli {
 
 std::size_t utf16Length(std::string_view text) {
   std::size_t units = 0;
-  for (unsigned char c : text) {
-    if ((c & 0xC0) == 0x80) continue;  // continuation byte
-    units += c >= 0xF0 ? 2 : 1;        // four-byte sequences are surrogate pairs
-  }
+  // Continuation bytes add nothing; four-byte sequences are surrogate pairs.
+  // Written without branches, so the compiler runs it on whole vectors.
+  for (unsigned char c : text) units += ((c & 0xC0) != 0x80) + (c >= 0xF0);
   return units;
 }
 
@@ -32,10 +33,13 @@ bool shortText(const Json& value, std::size_t maxUnits) {
   return value.is_string() && utf16Length(value.get_ref<const std::string&>()) <= maxUnits;
 }
 
+// A scan, as the object keeps its members in order; the first letter spares
+// most comparisons of keys of one length ("x" and "y", "hp" and "id").
 const Json* member(const Json& object, std::string_view key) {
   if (!object.is_object()) return nullptr;
-  auto it = object.find(key);
-  return it == object.end() ? nullptr : &*it;
+  for (const auto& [k, v] : object.get_ref<const Json::object_t&>())
+    if (k.size() == key.size() && (key.empty() || k[0] == key[0]) && k == key) return &v;
+  return nullptr;
 }
 
 bool memberInRange(const Json& object, std::string_view key, double low, double high) {
@@ -57,6 +61,19 @@ bool textListOk(const Json* list) {
   return true;
 }
 
+namespace {
+
+// Whether two objects of a checked list share an id.
+bool repeatedId(const Json& list) {
+  std::vector<std::string_view> ids;
+  ids.reserve(list.size());
+  for (const Json& o : list) ids.push_back((*member(o, "id")).get_ref<const std::string&>());
+  std::sort(ids.begin(), ids.end());
+  return std::adjacent_find(ids.begin(), ids.end()) != ids.end();
+}
+
+}  // namespace
+
 // Nodes, buildings and their ids.
 const char* mapProblem(const Json& r) {
   const Json* nodes = member(r, "nodes");
@@ -66,7 +83,7 @@ const char* mapProblem(const Json& r) {
     const Json* type = member(n, "type");
     const Json* id = member(n, "id");
     const Json* available = member(n, "available");
-    if (!type || !type->is_string() || !NODES().contains(type->get<std::string>()) || !id || !id->is_string() ||
+    if (!type || !type->is_string() || !NODES().contains(type->get_ref<const std::string&>()) || !id || !id->is_string() ||
         !memberInRange(n, "x", 0, world::width) || !memberInRange(n, "y", 0, world::height) ||
         !memberInRange(n, "hp", 0, 10) || !memberInRange(n, "respawnAt") || !available || !available->is_boolean())
       return "资源地图数据无效";
@@ -77,17 +94,13 @@ const char* mapProblem(const Json& r) {
     if (!b.is_object()) return "营地数据无效";
     const Json* type = member(b, "type");
     const Json* id = member(b, "id");
-    if (!type || !type->is_string() || !BUILDINGS().contains(type->get<std::string>()) || !id ||
+    if (!type || !type->is_string() || !BUILDINGS().contains(type->get_ref<const std::string&>()) || !id ||
         !id->is_string() || !memberInRange(b, "x", 0, world::width) || !memberInRange(b, "y", 0, world::height) ||
         !memberInRange(b, "fuel", 0, 300) || !memberInRange(b, "readyAt") || !memberInRange(b, "productionAt") ||
         !memberInRange(b, "stored", 0, 30))
       return "营地数据无效";
   }
-  std::set<std::string> nodeIds, buildingIds;
-  for (const Json& n : *nodes)
-    if (!nodeIds.insert(n["id"].get<std::string>()).second) return "地图对象编号重复";
-  for (const Json& b : *buildings)
-    if (!buildingIds.insert(b["id"].get<std::string>()).second) return "地图对象编号重复";
+  if (repeatedId(*nodes) || repeatedId(*buildings)) return "地图对象编号重复";
   return nullptr;
 }
 

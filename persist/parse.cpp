@@ -20,14 +20,17 @@ namespace {
 // go one call deeper per level, and the page's stack is small.
 bool nestedTooDeep(std::string_view text) {
   std::size_t depth = 0;
-  bool inText = false, escaped = false;
-  for (char c : text) {
-    if (inText) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') inText = false;
-    } else if (c == '"') {
-      inText = true;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p != end) {
+    const char c = *p++;
+    if (c == '"') {
+      // On to the closing quote, stepping over escaped characters.
+      while (p != end && *p != '"') {
+        if (*p == '\\' && ++p == end) break;
+        ++p;
+      }
+      if (p != end) ++p;
     } else if (c == '[' || c == '{') {
       if (++depth > kNestingLimit) return true;
     } else if ((c == ']' || c == '}') && depth > 0) {
@@ -177,39 +180,52 @@ void resetTransient(GameState& s) {
   s.player.walk = 0;
 }
 
-namespace {
-
-GameState read(std::string_view text) {
+Json readRecord(std::string_view text) {
   if (utf16Length(text) > kSaveLimit) refuse("存档大小无效");
   if (nestedTooDeep(text)) refuse("存档层级过深");
-  Json record;
   try {
-    record = Json::parse(text);
+    return parseJson(text);
   } catch (const Json::exception& e) {
     // Syntax errors and numbers beyond a double alike: the reader's own text.
     throw SaveRefused(e.what());
   }
+}
+
+int checkRecord(Json& record) {
   if (!headerOk(record)) refuse("不是受支持的穹砾生存存档");
   const int version = static_cast<int>(record["version"].get<double>());
   validate(record, version);
+  return version;
+}
 
+GameState recordToState(const Json& record) {
   GameState s;
   readJson(record, s);
   for (Sections::Entry& e : s.sections) {
     const Module* m = findModule(e.name);
     if (m && m->load && e.section.raw()) {
+      // A copy: the load replaces the box that holds the JSON.
       Json raw = *e.section.raw();
       m->load(e.section, raw);
     }
   }
   complete(s);
   resetTransient(s);
+  return s;
+}
+
+namespace {
+
+GameState read(std::string_view text) {
+  Json record = readRecord(text);
+  const int version = checkRecord(record);
+  GameState s = recordToState(record);
 
   // An older text is taken only as what it becomes: what it upgrades to must
   // pass this version's checks, or the journey could never be saved again.
   // Its refusal is the upgraded text's.
   if (version < world::version) {
-    Json upgraded = Json::parse(serializeState(s));
+    Json upgraded = parseJson(serializeState(s));
     if (!headerOk(upgraded)) refuse("不是受支持的穹砾生存存档");
     validate(upgraded, world::version);
   }

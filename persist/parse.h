@@ -36,6 +36,17 @@ class SaveUnchecked : public SaveRefused {
 // what it upgrades to is.
 GameState parseSave(std::string_view text);
 
+// The steps of parseSave, apart so that each can be timed. They throw as it
+// does, except that a library error a check let through is not yet turned
+// into a refusal, and an older record's upgrade is not yet checked.
+// The text's size and nesting gates, then its JSON.
+Json readRecord(std::string_view text);
+// The header and the validation chain; the record's version. Sections a
+// version could not have held are dropped from the record.
+int checkRecord(Json& record);
+// The checked record as a journey: read, completed and migrated.
+GameState recordToState(const Json& record);
+
 // Empties what a loaded journey never keeps: night shadows, routes, floating
 // texts, the action in hand, pending requests and the message.
 void resetTransient(GameState& state);

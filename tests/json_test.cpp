@@ -76,3 +76,75 @@ TEST(JsonText, RecordReadsBackEqual) {
 
 }  // namespace
 }  // namespace qiongli
+
+namespace qiongli {
+namespace {
+
+// Same kind, same value, same member order, all the way down: == alone takes
+// 1 and 1.0 for one another.
+::testing::AssertionResult sameDocument(const Json& a, const Json& b) {
+  if (a.type() != b.type()) return ::testing::AssertionFailure() << a.dump() << " vs " << b.dump();
+  if (a.is_object()) {
+    if (a.size() != b.size()) return ::testing::AssertionFailure() << a.dump() << " vs " << b.dump();
+    for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j) {
+      if (i.key() != j.key()) return ::testing::AssertionFailure() << i.key() << " vs " << j.key();
+      if (auto r = sameDocument(i.value(), j.value()); !r) return r;
+    }
+    return ::testing::AssertionSuccess();
+  }
+  if (a.is_array()) {
+    if (a.size() != b.size()) return ::testing::AssertionFailure() << a.dump() << " vs " << b.dump();
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (auto r = sameDocument(a[i], b[i]); !r) return r;
+    return ::testing::AssertionSuccess();
+  }
+  if (a.is_number_float() && std::signbit(a.get<double>()) != std::signbit(b.get<double>()))
+    return ::testing::AssertionFailure() << "the sign of zero";
+  return a == b ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << a.dump() << " vs " << b.dump();
+}
+
+// The game's own reader gives the library's document, or its very error, for
+// every text: the saves it writes, and texts that lead it off its quick path.
+TEST(JsonText, OwnReaderAgreesWithTheLibrary) {
+  installGame();
+  GameState s = newOdysseyJourney(20261022);
+  s.journal.push_back({3, "雪夜 🌲 \"引号\" \\ 与\t制表"});
+  const std::string texts[] = {
+      serializeState(s),
+      // Numbers: kinds, edges of 64 bits, long and tiny decimals, exponents.
+      "[0,-0,1,-1,18446744073709551615,18446744073709551616,-9223372036854775808,-9223372036854775809,"
+      "0.1,-0.0,1.5e300,5e-324,1e-400,123456789012345678,0.30000000000000004,1E5,1e+21,2.5E-3,"
+      "9007199254740993,1234567.8901234567,0.000001]",
+      // Text: escapes, surrogate pairs, a NUL, non-ASCII as it stands.
+      R"(["a\"b\\c\/d\b\f\n\r\t", "\u00e9\u4e2d\ud83c\udf32", "\u0000", "苔湾", ""])",
+      " \t\r\n{ \"b\" : [ ] , \"a\" : { } , \"c\" : [ true , false , null ] } \n",
+      // Left to the library: a repeated key, a byte order mark, deep lists.
+      R"({"a":1,"b":2,"a":3})",
+      "\xEF\xBB\xBF{\"a\":1}",
+      std::string(600, '[') + std::string(600, ']'),
+      // Refused: syntax, numbers, broken text.
+      "", "{", "[1,]", "{\"a\":1,}", "[01]", "[1.]", "[.5]", "[-]", "[1e]", "tru", "nul", "[1] x", "{'a':1}",
+      "[1e999]", "[-1e400]", "\"\\x\"", "\"\\ud800\"", "\"\\udc00\"", "\"\\ud800\\u0041\"", "\"a\tb\"",
+      "\"\xC0\xAF\"", "\"\xED\xA0\x80\"", "\"\xF4\x90\x80\x80\"", "\"\xE4\xB8\"", "\"abc", "{\"a\" 1}", "[1 2]",
+      std::string("[1,\0,2]", 7),
+  };
+  for (const std::string& text : texts) {
+    std::string libraryError, ownError;
+    Json library, own;
+    try {
+      library = Json::parse(text);
+    } catch (const Json::exception& e) {
+      libraryError = e.what();
+    }
+    try {
+      own = parseJson(text);
+    } catch (const Json::exception& e) {
+      ownError = e.what();
+    }
+    EXPECT_EQ(ownError, libraryError) << text.substr(0, 80);
+    EXPECT_TRUE(sameDocument(own, library)) << text.substr(0, 80);
+  }
+}
+
+}  // namespace
+}  // namespace qiongli

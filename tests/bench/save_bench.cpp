@@ -55,19 +55,29 @@ void BM_ParseLarge(benchmark::State& st) {
 }
 BENCHMARK(BM_ParseLarge)->Unit(benchmark::kMillisecond);
 
-}  // namespace
-}  // namespace qiongli
-
-namespace qiongli {
-namespace {
-
-// The reader alone, to see what the checks and completion add to it.
-void BM_JsonReadLarge(benchmark::State& st) {
+// The load of the same journey, step by step: the text to a JSON document,
+// the checks on the document, the document to a journey.
+void BM_LoadLargeRead(benchmark::State& st) {
   installGame();
   std::string text = serializeState(large());
-  for (auto _ : st) benchmark::DoNotOptimize(Json::parse(text));
+  for (auto _ : st) benchmark::DoNotOptimize(readRecord(text));
 }
-BENCHMARK(BM_JsonReadLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLargeRead)->Unit(benchmark::kMillisecond);
+
+void BM_LoadLargeCheck(benchmark::State& st) {
+  installGame();
+  // A record of this version: the checks leave it as it is.
+  Json record = readRecord(serializeState(large()));
+  for (auto _ : st) benchmark::DoNotOptimize(checkRecord(record));
+}
+BENCHMARK(BM_LoadLargeCheck)->Unit(benchmark::kMillisecond);
+
+void BM_LoadLargeConvert(benchmark::State& st) {
+  installGame();
+  const Json record = readRecord(serializeState(large()));
+  for (auto _ : st) benchmark::DoNotOptimize(recordToState(record));
+}
+BENCHMARK(BM_LoadLargeConvert)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace qiongli
