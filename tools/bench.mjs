@@ -32,7 +32,9 @@ const wasm = spawnSync(process.execPath, [wasmBench, '--benchmark_format=json', 
 check(wasm, 'the WebAssembly bench');
 
 const perUnit = { ns: 1e-6, us: 1e-3, ms: 1, s: 1e3 };
-const ms = (b) => b.real_time * perUnit[b.time_unit];
+// CPU time on both sides: the machine may be shared, and a busy neighbour
+// stretches wall time, not the time the benchmark itself ran.
+const ms = (b) => b.cpu_time * perUnit[b.time_unit];
 const nativeRuns = new Map(
   JSON.parse(readFileSync(out, 'utf8'))
     .benchmarks.filter((b) => b.run_type === 'iteration')
@@ -40,7 +42,7 @@ const nativeRuns = new Map(
 );
 const shown = (v) => (v >= 1 ? `${v.toFixed(2)} ms` : `${(v * 1000).toFixed(1)} us`);
 
-const rows = [['Benchmark', 'WebAssembly', 'native', 'ratio']];
+const rows = [['Benchmark (CPU time)', 'WebAssembly', 'native', 'ratio']];
 for (const b of JSON.parse(wasm.stdout).benchmarks) {
   const n = nativeRuns.get(b.name);
   if (!n) continue;

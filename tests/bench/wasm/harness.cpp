@@ -2,8 +2,11 @@
 // iterations until a run lasts --benchmark_min_time (0.5 s), as the library
 // does, then prints a table, or with --benchmark_format=json the library's
 // JSON layout (name, iterations, real_time, cpu_time, time_unit, counters).
+// Its CPU time is the whole Node process's, from process.cpuUsage().
 
 #include <benchmark/benchmark.h>
+
+#include <emscripten.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -14,10 +17,16 @@
 #include <string_view>
 #include <vector>
 
+EM_JS(double, processCpuSeconds, (), {
+  const used = process.cpuUsage();
+  return (used.user + used.system) / 1e6;
+});
+
 namespace benchmark {
 namespace internal {
 const void* volatile escaped;
 void UseAddress(const void* p) { escaped = p; }
+double ProcessSeconds() { return processCpuSeconds(); }
 }  // namespace internal
 
 namespace {
@@ -30,7 +39,7 @@ std::vector<std::unique_ptr<Benchmark>>& registry() {
 struct Result {
   std::string name;
   std::int64_t iterations;
-  double time;  // per iteration, in the benchmark's unit
+  double time, cpu;  // per iteration, in the benchmark's unit
   TimeUnit unit;
   std::map<std::string, double> counters;
 };
@@ -58,8 +67,10 @@ Result run(const Benchmark& b, const std::string& name, const std::vector<std::i
     State st(n, args);
     b.function()(st);
     const double seconds = st.seconds();
-    if (seconds >= minTime || n >= 1'000'000'000)
-      return {name, n, seconds / static_cast<double>(n) * perSecond(b.unit()), b.unit(), st.counters};
+    if (seconds >= minTime || n >= 1'000'000'000) {
+      const double scale = perSecond(b.unit()) / static_cast<double>(n);
+      return {name, n, seconds * scale, st.cpuSeconds() * scale, b.unit(), st.counters};
+    }
     double multiplier = minTime * 1.4 / std::max(seconds, 1e-9);
     if (seconds / minTime <= 0.1) multiplier = std::min(multiplier, 10.0);
     n = std::max(static_cast<std::int64_t>(multiplier * static_cast<double>(n)), n + 1);
@@ -104,7 +115,7 @@ int main(int argc, char** argv) {
   const std::regex wanted(filter);
   const bool json = format == "json";
   if (json) std::printf("{\n  \"context\": {\"library_build_type\": \"release\"},\n  \"benchmarks\": [");
-  else std::printf("%-40s %15s %12s\n", "Benchmark", "Time", "Iterations");
+  else std::printf("%-40s %15s %15s %12s\n", "Benchmark", "Time", "CPU", "Iterations");
   bool first = true;
   for (const auto& b : registry()) {
     std::vector<std::vector<std::int64_t>> sets = b->args();
@@ -118,12 +129,12 @@ int main(int argc, char** argv) {
         std::printf("%s\n    {\"name\": %s, \"run_name\": %s, \"run_type\": \"iteration\", \"iterations\": %lld, "
                     "\"real_time\": %.6g, \"cpu_time\": %.6g, \"time_unit\": \"%s\"",
                     first ? "" : ",", jsonText(r.name).c_str(), jsonText(r.name).c_str(),
-                    static_cast<long long>(r.iterations), r.time, r.time, unitName(r.unit));
+                    static_cast<long long>(r.iterations), r.time, r.cpu, unitName(r.unit));
         for (const auto& [k, v] : r.counters) std::printf(", %s: %.17g", jsonText(k).c_str(), v);
         std::printf("}");
       } else {
-        std::printf("%-40s %12.3f %-2s %12lld", r.name.c_str(), r.time, unitName(r.unit),
-                    static_cast<long long>(r.iterations));
+        std::printf("%-40s %12.3f %-2s %12.3f %-2s %12lld", r.name.c_str(), r.time, unitName(r.unit), r.cpu,
+                    unitName(r.unit), static_cast<long long>(r.iterations));
         for (const auto& [k, v] : r.counters) std::printf(" %s=%g", k.c_str(), v);
         std::printf("\n");
       }

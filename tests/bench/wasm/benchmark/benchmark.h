@@ -13,6 +13,12 @@
 
 namespace benchmark {
 
+namespace internal {
+// The CPU time Node's process has used, in seconds: on a busy machine it
+// compares with the library's cpu_time where wall time does not.
+double ProcessSeconds();
+}  // namespace internal
+
 enum TimeUnit { kNanosecond, kMicrosecond, kMillisecond, kSecond };
 
 class State {
@@ -33,23 +39,35 @@ class State {
   };
   Iterator begin() {
     start_ = std::chrono::steady_clock::now();
+    cpuStart_ = internal::ProcessSeconds();
     return {this, iterations_};
   }
   Iterator end() { return {this, 0}; }
 
   std::int64_t range(std::size_t i = 0) const { return args_.at(i); }
   std::int64_t iterations() const { return iterations_; }
-  void PauseTiming() { paused_ = std::chrono::steady_clock::now(); }
-  void ResumeTiming() { start_ += std::chrono::steady_clock::now() - paused_; }
+  void PauseTiming() {
+    paused_ = std::chrono::steady_clock::now();
+    cpuPaused_ = internal::ProcessSeconds();
+  }
+  void ResumeTiming() {
+    start_ += std::chrono::steady_clock::now() - paused_;
+    cpuStart_ += internal::ProcessSeconds() - cpuPaused_;
+  }
 
   std::map<std::string, double> counters;
   double seconds() const { return std::chrono::duration<double>(stop_ - start_).count(); }
+  double cpuSeconds() const { return cpuStop_ - cpuStart_; }
 
  private:
-  void stop() { stop_ = std::chrono::steady_clock::now(); }
+  void stop() {
+    stop_ = std::chrono::steady_clock::now();
+    cpuStop_ = internal::ProcessSeconds();
+  }
   std::int64_t iterations_;
   std::vector<std::int64_t> args_;
   std::chrono::steady_clock::time_point start_, stop_, paused_;
+  double cpuStart_ = 0, cpuStop_ = 0, cpuPaused_ = 0;
 };
 
 class Benchmark {
