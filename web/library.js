@@ -11,6 +11,8 @@ mergeInto(LibraryManager.library, {
     texts: [],
     decoder: null,
     images: [],
+    spritesPending: 0,
+    spritesMarked: false,
     surfaces: {},
     failed: [],
     scratch: null,
@@ -406,13 +408,24 @@ mergeInto(LibraryManager.library, {
   },
   qiongli_load_sprite__deps: ['$QiongliPage'],
   qiongli_load_sprite: function (index, name) {
+    const P = QiongliPage;
     const img = new Image();
     img.decoding = 'async';
+    // The start-up benchmarks read when the first batch has all arrived.
+    P.spritesPending++;
+    const settled = function () {
+      if (--P.spritesPending === 0 && !P.spritesMarked) {
+        P.spritesMarked = true;
+        try { performance.mark('qiongli:sprites'); } catch (e) {}
+      }
+    };
     img.onload = function () {
+      settled();
       if (img.naturalWidth > 0) Module['_qiongli_sprite_loaded'](index);
     };
+    img.onerror = settled;
     img.src = 'assets/' + UTF8ToString(name) + '.svg';
-    QiongliPage.images[index] = img;
+    P.images[index] = img;
   },
   qiongli_measure_text__deps: ['$QiongliPage'],
   qiongli_measure_text: function (font, text) {
