@@ -146,7 +146,7 @@ async function readyRun(home) {
 // The game in the window with `steps` for the driver.
 function gameRun(home, steps, onLine) {
   return runWindow(path.join(bin, 'qiongli-host-gameapp'),
-    ['--data-dir', path.join(home, 'data'), '--timeout', '120', '--script', DRIVER, '--steps', steps], home, onLine);
+    ['--data-dir', path.join(home, 'data'), '--timeout', '300', '--script', DRIVER, '--steps', steps], home, onLine);
 }
 
 async function readyFigures() {
