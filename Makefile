@@ -39,7 +39,7 @@ bench: native
 
 # A scripted 30 s walk in headless Chromium, reporting frame figures.
 bench-web: web
-	@node tests/browser/bench/walk.mjs
+	@node tests/browser/bench/walk.mjs && node tests/browser/bench/startup.mjs
 
 # Fuzzing the save reader (not part of `make test`): first reading (accept or
 # refuse), then the round trip, FUZZ_SECONDS each. FUZZ_TARGETS picks fewer.

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -114,6 +115,38 @@ TEST_F(AppTest, FirstFrameDrawsBehindTheWelcomePanelLaterOnesDoNot) {
   frames(1);
   EXPECT_EQ(surface.frames, before + 2) << "a redraw request draws once";
   EXPECT_FALSE(app->renderer().needsRender);
+}
+
+// The terrain takes long to draw: the first frame shows the welcome card
+// without it, the next one draws it behind the panel (the mini-map drawn at
+// start gets it too), then the world rests.
+TEST_F(AppTest, TheSecondFrameDrawsTheTerrainBehindTheWelcomePanel) {
+  // An op of the last frame on a surface (its first argument, not the
+  // world's 0) whose next arguments are `tail`.
+  auto sent = [&](Op op, std::vector<float> tail) {
+    const std::vector<float>& ops = surface.lastOps;
+    for (std::size_t i = 0; i < ops.size(); i += 1 + DrawList::argCount(static_cast<Op>(ops[i]), &ops[i + 1]))
+      if (static_cast<Op>(ops[i]) == op && ops[i + 1] != 0 && std::equal(tail.begin(), tail.end(), ops.begin() + i + 2))
+        return true;
+    return false;
+  };
+  auto madeTerrain = [&] { return sent(Op::CreateSurface, {3600, 2800}); };
+  auto mapShowsTerrain = [&] { return sent(Op::DrawSurface, {0, 0, 3600, 2800}); };
+  dom.clock = 1000;
+  boot();
+  EXPECT_FALSE(madeTerrain()) << "start-up leaves the terrain to the frames";
+  EXPECT_FALSE(mapShowsTerrain());
+  int before = surface.frames;
+  frames(1);
+  EXPECT_EQ(dom.events, std::vector<std::string>{"qiongli:ready"});
+  EXPECT_FALSE(madeTerrain()) << "the first frame goes without it";
+  frames(1);
+  EXPECT_EQ(surface.frames, before + 2) << "the second frame draws behind the panel";
+  EXPECT_TRUE(madeTerrain());
+  EXPECT_TRUE(mapShowsTerrain()) << "the mini-map drawn before it is drawn again";
+  EXPECT_FALSE(app->renderer().terrainPending());
+  frames(5);
+  EXPECT_EQ(surface.frames, before + 2) << "then the paused world is not redrawn";
 }
 
 TEST_F(AppTest, HiddenForTenMinutesAdvancesAtMostOneStep) {

@@ -33,14 +33,29 @@ export function startServer(root, port = 0) {
       res.writeHead(403).end();
       return;
     }
-    fs.readFile(file, (err, data) => {
-      if (err) {
+    fs.stat(file, (err, stat) => {
+      if (err || !stat.isFile()) {
         res.writeHead(404).end();
         return;
       }
+      // Always asked again, but an unchanged file is answered "not modified":
+      // a rebuilt page is never stale, and the browser keeps what it made of
+      // an unchanged one (the compiled game program above all).
+      const tag = `"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}"`;
       const type = TYPES[path.extname(file)] || (path.basename(file) === 'LICENSE' ? 'text/plain; charset=utf-8' : 'application/octet-stream');
-      res.writeHead(200, { 'Content-Type': type, 'Cache-Control': 'no-store' });
-      res.end(data);
+      const headers = { 'Content-Type': type, 'Cache-Control': 'no-cache', ETag: tag };
+      if (req.headers['if-none-match'] === tag) {
+        res.writeHead(304, headers).end();
+        return;
+      }
+      fs.readFile(file, (readErr, data) => {
+        if (readErr) {
+          res.writeHead(404).end();
+          return;
+        }
+        res.writeHead(200, headers);
+        res.end(data);
+      });
     });
   });
   return new Promise((resolve) => server.listen(port, '127.0.0.1', () => resolve(server)));

@@ -222,7 +222,7 @@ void App::frameStep(double now) {
     double cpu = dom_.now() - started;
     if (ui_.openPanel.empty() && !photo) stats_.add(now, cpu, r.presentTime());
     else stats_.pause();
-    r.needsRender = false;
+    r.needsRender = r.terrainPending();
     ui_.lastDrawSlot = *slot;
     ui_.lastRenderTime = now;
     // The frame may have dropped a hover whose thing is gone: so goes the hand.

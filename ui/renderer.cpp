@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace qiongli {
 namespace {
@@ -131,7 +132,9 @@ WorldRenderer::WorldRenderer(Surface& surface)
   sprites_ = SpriteCache(mobile_ ? SpriteCache::kMobileBudget : SpriteCache::kDesktopBudget,
                          [this] { return newHandle(); });
   reducedMotion = d.reducedMotion;
-  makeTerrain("home");
+  // The home terrain is drawn by the second picture (see render).
+  terrainId_ = "home";
+  terrainPending_ = true;
   for (std::size_t i = 0; i < kSprites.size(); ++i)
     if (kSprites[i].preloaded) surface_.loadSprite(static_cast<int>(i));
   resize();
@@ -206,6 +209,7 @@ void WorldRenderer::makeTerrain(std::string_view realm) {
   list_.setTransform(ts, 0, 0, ts, 0, 0);
   drawTerrain(list_, realm);
   terrainId_ = std::string(realm);
+  terrainPending_ = false;
   mapTerrain_ = newHandle();
   list_.createSurface(mapTerrain_, 900, 700);
   list_.target(mapTerrain_);
@@ -400,6 +404,7 @@ void WorldRenderer::ellipse(double x, double y, double rx, double ry) {
 void WorldRenderer::render(const GameState& state, double dt) {
   presentTime_ = 0;
   if (isContextLost) return;
+  const bool first = std::exchange(firstPicture_, false);
   dropStaleHover(state);
   const Player& pl = state.player;
   list_.target(0);
@@ -423,9 +428,19 @@ void WorldRenderer::render(const GameState& state, double dt) {
 
   std::string realm = currentRealm(state);
   if (realm != terrainId_) {
-    makeTerrain(realm);
+    // The terrain is slow to draw: the very first picture (behind the
+    // welcome card) goes with the island's outline only, so the card shows
+    // sooner, and the next frame draws the terrain.
+    if (first) {
+      terrainId_ = realm;
+      terrainPending_ = true;
+    } else {
+      makeTerrain(realm);
+    }
     camera = {pl.x, pl.y};
     hover.reset();
+  } else if (terrainPending_ && !first) {
+    makeTerrain(realm);
   }
   if (!photo) {
     double k = std::min(1.0, dt * 9);
@@ -450,8 +465,17 @@ void WorldRenderer::render(const GameState& state, double dt) {
     double x0 = std::max(0.0, std::floor(left_)), y0 = std::max(0.0, std::floor(top_));
     double x1 = std::min(3600.0, std::ceil(right)), y1 = std::min(2800.0, std::ceil(bottom));
     double ts = terrainScale_;
-    if (x1 > x0 && y1 > y0)
+    if (terrainPending_) {
+      const TerrainPalette& p = terrainPalette(realm);
+      list_.fillStyle(p.sea);
+      if (x1 > x0 && y1 > y0) list_.fillRect(x0, y0, x1 - x0, y1 - y0);
+      list_.beginPath();
+      shorePath(list_);
+      list_.fillStyle(p.land);
+      list_.fill();
+    } else if (x1 > x0 && y1 > y0) {
       list_.drawSurfacePart(terrain_, x0 * ts, y0 * ts, (x1 - x0) * ts, (y1 - y0) * ts, x0, y0, x1 - x0, y1 - y0);
+    }
   }
   list_.textAlign("center");
   list_.textBaseline("alphabetic");
@@ -536,6 +560,9 @@ void WorldRenderer::render(const GameState& state, double dt) {
   if (photo) drawCaption(state);
   if (hover && !building && !planting && !photo) drawTooltip(state);
   inFrame_ = false;
+  // Maps drawn before the terrain was there get it now.
+  if (!terrainPending_)
+    for (const auto& [id, m] : std::exchange(mapsWithoutTerrain_, {})) drawMap(id, m.width, m.height, state, m.full);
   flush();
 }
 
@@ -1192,8 +1219,15 @@ std::optional<Hit> WorldRenderer::hit(const GameState& state, double sx, double 
 void WorldRenderer::map(std::string_view canvasId, double width, double height, const GameState& state,
                         bool full) {
   if (width <= 0 || height <= 0) return;
+  drawMap(canvasId, width, height, state, full);
+  flush();
+}
+
+void WorldRenderer::drawMap(std::string_view canvasId, double width, double height, const GameState& state,
+                            bool full) {
   std::string realm = currentRealm(state);
-  if (realm != terrainId_) makeTerrain(realm);
+  if (realm != terrainId_ && !firstPicture_) makeTerrain(realm);
+  if (terrainPending_) mapsWithoutTerrain_[std::string(canvasId)] = {width, height, full};
   auto [it, fresh] = mapCanvases_.try_emplace(std::string(canvasId), 0);
   if (fresh) {
     it->second = newHandle();
@@ -1210,7 +1244,6 @@ void WorldRenderer::map(std::string_view canvasId, double width, double height, 
   // The map's own layers (fog, markers, camp, player) come with the map.
   drawLayer(state, Layer::map);
   list_.target(0);
-  flush();
 }
 
 void WorldRenderer::drillField(std::string_view canvasId, const CombatDrill& drill, bool fresh) {

@@ -114,6 +114,8 @@ class WorldRenderer : public Painter {
   double height() const { return h_; }
   BufferSize buffer() const { return buffer_; }
   const std::string& terrainId() const { return terrainId_; }
+  // The first picture went without the terrain; the next one draws it.
+  bool terrainPending() const { return terrainPending_; }
   const SpriteCache& sprites() const { return sprites_; }
   const std::map<std::string, std::string>& resourceHints() const { return resourceHints_; }
   // The entities of the last drawn frame, in drawing order.
@@ -175,6 +177,14 @@ class WorldRenderer : public Painter {
   std::size_t preloadedLoaded_ = 0;
   int terrain_ = 0, mapTerrain_ = 0;
   std::string terrainId_;
+  bool firstPicture_ = true;
+  bool terrainPending_ = false;
+  struct MapSize {
+    double width, height;
+    bool full;
+  };
+  std::map<std::string, MapSize> mapsWithoutTerrain_;  // drawn again once it is there
+  void drawMap(std::string_view canvasId, double width, double height, const GameState& state, bool full);
   int darkCanvas_ = 0;
   int drillCanvas_ = 0;
   BufferSize darkSize_;

@@ -10,6 +10,17 @@
   const note = document.getElementById('boot-note');
   let ready = false;
 
+  // Start-up phases as performance marks ("qiongli:NAME"), for the start-up
+  // benchmarks; main.js and the sprite loader add theirs.
+  const mark = (name) => {
+    try {
+      performance.mark('qiongli:' + name);
+    } catch (e) {
+      // A page without user timing still starts.
+    }
+  };
+  mark('boot');
+
   // Viewport sync: at most once per display refresh.
   let last = { height: -1, width: -1, ratio: -1 };
   let pending = false;
@@ -62,6 +73,7 @@
   }, 20000);
 
   window.addEventListener('qiongli:ready', () => {
+    mark('ready');
     ready = true;
     clearTimeout(slow);
     boot.hidden = true;

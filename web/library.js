@@ -11,6 +11,10 @@ mergeInto(LibraryManager.library, {
     texts: [],
     decoder: null,
     images: [],
+    spriteQueue: null,
+    spritesReady: false,
+    spritesPending: 0,
+    spritesMarked: false,
     surfaces: {},
     failed: [],
     scratch: null,
@@ -72,6 +76,26 @@ mergeInto(LibraryManager.library, {
         if (a.name.indexOf('data-') === 0) key += '|' + a.name + '=' + a.value;
       }
       return key;
+    },
+    fetchSprite: function (index, src) {
+      const P = QiongliPage;
+      const img = new Image();
+      img.decoding = 'async';
+      // The start-up benchmarks read when the first batch has all arrived.
+      P.spritesPending++;
+      const settled = function () {
+        if (--P.spritesPending === 0 && !P.spritesMarked) {
+          P.spritesMarked = true;
+          try { performance.mark('qiongli:sprites'); } catch (e) {}
+        }
+      };
+      img.onload = function () {
+        settled();
+        if (img.naturalWidth > 0) Module['_qiongli_sprite_loaded'](index);
+      };
+      img.onerror = settled;
+      img.src = src;
+      P.images[index] = img;
     },
     save: function (name, blob) {
       const url = URL.createObjectURL(blob);
@@ -404,15 +428,31 @@ mergeInto(LibraryManager.library, {
     if (c.width !== w) c.width = w;
     if (c.height !== h) c.height = h;
   },
+  // Pictures are asked for only after the first frame: until then they
+  // would compete with the program for the network and the page's thread,
+  // and the first frame is drawn behind the welcome card anyway. The
+  // renderer draws again when a picture it wanted arrives.
   qiongli_load_sprite__deps: ['$QiongliPage'],
   qiongli_load_sprite: function (index, name) {
-    const img = new Image();
-    img.decoding = 'async';
-    img.onload = function () {
-      if (img.naturalWidth > 0) Module['_qiongli_sprite_loaded'](index);
-    };
-    img.src = 'assets/' + UTF8ToString(name) + '.svg';
-    QiongliPage.images[index] = img;
+    const P = QiongliPage;
+    const src = 'assets/' + UTF8ToString(name) + '.svg';
+    if (P.spriteQueue) {
+      P.spriteQueue.push([index, src]);
+      return;
+    }
+    if (!P.spritesReady) {
+      P.spriteQueue = [[index, src]];
+      window.addEventListener('qiongli:ready', function () {
+        setTimeout(function () {
+          const queue = P.spriteQueue;
+          P.spriteQueue = null;
+          P.spritesReady = true;
+          for (let k = 0; k < queue.length; k++) P.fetchSprite(queue[k][0], queue[k][1]);
+        }, 0);
+      }, { once: true });
+      return;
+    }
+    P.fetchSprite(index, src);
   },
   qiongli_measure_text__deps: ['$QiongliPage'],
   qiongli_measure_text: function (font, text) {

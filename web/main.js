@@ -3,6 +3,15 @@
 (function () {
   'use strict';
 
+  const mark = (name) => {
+    try {
+      performance.mark('qiongli:' + name);
+    } catch (e) {
+      // A page without user timing still starts.
+    }
+  };
+  mark('program');
+
   // Compile while downloading where the page can; otherwise from the bytes.
   // Some web views serve their own schemes without streaming support.
   function instantiateWasm(imports, done) {
@@ -18,7 +27,10 @@
       typeof WebAssembly.instantiateStreaming === 'function'
         ? WebAssembly.instantiateStreaming(fetch(url), imports).catch(fromBytes)
         : fromBytes();
-    streaming.then((result) => done(result.instance, result.module));
+    streaming.then((result) => {
+      mark('compiled');
+      done(result.instance, result.module);
+    });
     return {};
   }
 
@@ -28,7 +40,9 @@
     const canvas = document.getElementById('world');
     const panel = document.getElementById('panel');
 
+    mark('runtime');
     game._qiongli_start();
+    mark('started');
 
     window.addEventListener('qiongli:viewport', () => game._qiongli_viewport());
     window.addEventListener('blur', () => game._qiongli_blur());
@@ -152,7 +166,12 @@
       }
     };
 
+    let first = true;
     const frame = (now) => {
+      if (first) {
+        first = false;
+        mark('frame');
+      }
       pollPads();
       game._qiongli_frame(now);
       requestAnimationFrame(frame);

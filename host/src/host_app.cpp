@@ -41,6 +41,7 @@ void printHelp(std::ostream& out, const char* program) {
       << "  --exit-when-ready   页面发出 qiongli:ready 后打印启动耗时与常驻内存并退出：\n"
       << "                      \"qiongli:ready ready_ms=N host_rss_kb=N helpers_rss_kb=N\"\n"
       << "  --timeout SECONDS   到时关闭窗口；页面那时仍未就绪则以状态 3 退出\n"
+      << "  --drawing MODE      页面的绘制方式：auto（默认；只有软件 OpenGL 时用 CPU 绘制）、gpu、software\n"
       << "  --devtools          允许在页面上右键打开网页检查器\n"
       << "  --console           把页面的 console 输出写到标准输出\n"
       << "  --version           打印版本\n"
@@ -69,6 +70,12 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
       parsed.options.developerTools = true;
     } else if (a == "--console") {
       parsed.options.consoleToStdout = true;
+    } else if (a == "--drawing") {
+      std::string v = value("--drawing");
+      if (v == "auto") parsed.options.drawing = Drawing::automatic;
+      else if (v == "gpu") parsed.options.drawing = Drawing::gpu;
+      else if (v == "software") parsed.options.drawing = Drawing::software;
+      else if (parsed.error.empty()) parsed.error = "--drawing 只能是 auto、gpu 或 software";
     } else if (a == "--data-dir") {
       parsed.options.dataDir = value("--data-dir");
     } else if (a == "--timeout") {
@@ -101,6 +108,7 @@ int HostApp::run(const HostOptions& options) {
   setup.cacheDir = options.dataDir.empty() ? defaultCacheDir() : options.dataDir / "cache";
   setup.developerTools = options.developerTools;
   setup.consoleToStdout = options.consoleToStdout;
+  setup.drawing = options.drawing;
   setup.testScript = options.testScript;
 
   const AssetStore* store = &store_;

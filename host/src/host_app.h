@@ -26,6 +26,7 @@ struct HostOptions {
   std::filesystem::path dataDir;  // empty: the per-user default
   bool developerTools = false;
   bool consoleToStdout = false;
+  Drawing drawing = Drawing::automatic;
   std::string startUrl;  // empty: the store's start page
   std::string testScript;  // test hosts only; parseOptions never sets it
   // Free space the data folder must offer; test hosts only (a full disk

@@ -96,8 +96,19 @@ struct SchemeResponse {
   std::string body;
 };
 
+// How the web view draws the page. Where OpenGL exists only in software
+// (no GPU, or one the process may not use), compositing through it costs the
+// page hundreds of megabytes and seconds of start-up and buys nothing; the
+// backend then draws on the CPU. See ARCHITECTURE.md for the figures.
+enum class Drawing {
+  automatic,  // the backend's choice: software when only software GL is there
+  gpu,        // the web view's own default
+  software,   // no GPU compositing at all
+};
+
 struct BackendSetup {
   WindowConfig window;
+  Drawing drawing = Drawing::automatic;
   std::string startUrl;  // qiongli://localhost/index.html
   // Answers every request for the host's scheme; called on the UI thread.
   std::function<SchemeResponse(std::string_view path)> serve;

@@ -16,6 +16,9 @@
 //   toast TEXT       wait until a toast has shown TEXT
 //   toasts           "toasts <a>|<b>|..." of every toast shown so far
 //   close            close the window as its close button does
+//   say TEXT         "TEXT" (a marker for whoever reads the lines)
+//   phases           "phases NAME=MS ..." of the page's start-up marks, once
+//                    the sprites asked for at start have arrived (or 30 s)
 //
 // Lines go out through the host's test_log command ("page: ..." on stdout);
 // a failure prints "driver error ..." and closes the window.
@@ -135,6 +138,14 @@ const actions = {
   },
   async close() {
     await host.invoke('test_close');
+  },
+  async say(...words) {
+    await log(words.join(' '));
+  },
+  async phases() {
+    await waitFor(() => performance.getEntriesByName('qiongli:sprites').length > 0, 'sprites', 30000).catch(() => {});
+    const marks = performance.getEntriesByType('mark').filter((m) => m.name.startsWith('qiongli:'));
+    await log('phases ' + marks.map((m) => m.name.slice(8) + '=' + m.startTime.toFixed(1)).join(' '));
   },
 };
 

@@ -509,12 +509,12 @@ TEST_F(Window, WithoutADisplayStartUpFailsAndTouchesNothing) {
 TEST_F(Window, HelpAndVersion) {
   ChildRun help = runChild({QIONGLI_DESKTOP, "--help"}, env(), true, 30);
   EXPECT_EQ(help.status, 0);
-  for (const char* option : {"--exit-when-ready", "--timeout", "--data-dir"})
+  for (const char* option : {"--exit-when-ready", "--timeout", "--data-dir", "--drawing"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   ChildRun version = runChild({QIONGLI_DESKTOP, "--version"}, env(), true, 30);
   EXPECT_EQ(version.out, "qiongli-desktop 3.4.0\n");
   // Among the refused: the game test host's way in for a script.
-  for (const char* option : {"--no-such-option", "--script", "--steps"}) {
+  for (const char* option : {"--no-such-option", "--script", "--steps", "--drawing"}) {
     ChildRun bad = runChild({QIONGLI_DESKTOP, option, QIONGLI_GAME_DRIVER}, env(), true, 30);
     EXPECT_EQ(bad.status, 2) << option << "\n" << pageLines(bad);
   }

@@ -13,6 +13,7 @@
 #include "../data_folder.h"
 #include "../origin.h"
 #include "bridge_script.h"
+#include "graphics.h"
 #include "gtk_dialogs.h"
 
 namespace qiongli::host {
@@ -110,6 +111,13 @@ class GtkBackend final : public Backend {
     // reported. The web process inherits this; the other tiers are sound.
     // A value the player set is kept.
     g_setenv("JSC_useWasmIPInt", "false", FALSE);
+    // With OpenGL only in software, WebKit's GPU path (DMA-BUF buffers,
+    // compositing through llvmpipe) costs the web process hundreds of
+    // megabytes and slows every frame: draw on the CPU instead. The web
+    // process reads the variable when it starts; a value set is kept.
+    const bool software = setup_.drawing == Drawing::software ||
+                          (setup_.drawing == Drawing::automatic && onlySoftwareGl());
+    if (software) g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
     GError* error = nullptr;
     if (!gtk_init_with_args(nullptr, nullptr, nullptr, nullptr, nullptr, &error)) {
       std::string why = error ? error->message : "无法连接到图形显示";
@@ -166,6 +174,7 @@ class GtkBackend final : public Backend {
     webkit_settings_set_enable_developer_extras(settings, setup_.developerTools);
     webkit_settings_set_enable_write_console_messages_to_stdout(settings, setup_.consoleToStdout);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    if (software) webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager",
                                          content_, "settings", settings, nullptr));
     g_object_unref(settings);
