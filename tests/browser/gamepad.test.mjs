@@ -29,11 +29,11 @@ function fakePad() {
   navigator.getGamepads = () => [pad, null, null, null];
   // Every toast shown, however briefly.
   window.qiongliToasts = [];
-  window.addEventListener('load', () => {
+  // Watched from the start: the game may be ready before the page's load.
+  new MutationObserver((records) => {
     const toast = document.getElementById('toast');
-    new MutationObserver(() => window.qiongliToasts.push(toast.textContent))
-      .observe(toast, { childList: true, characterData: true, subtree: true });
-  });
+    if (toast && records.some((r) => toast.contains(r.target))) window.qiongliToasts.push(toast.textContent);
+  }).observe(document, { childList: true, characterData: true, subtree: true });
   // The pad arrives once the game listens.
   window.addEventListener('qiongli:ready', () => {
     const e = new Event('gamepadconnected');
