@@ -183,16 +183,9 @@ class QuickReader {
       Json v;
       if (!value(v, depth)) return false;
       members_[at].second = std::move(v);
-      space();
-      if (p_ == end_) return false;
-      if (*p_ == ',') {
-        ++p_;
-        space();
-        continue;
-      }
-      if (*p_ != '}') return false;
-      ++p_;
-      break;
+      const Next next = separator('}');
+      if (next == Next::bad) return false;
+      if (next == Next::done) break;
     }
     if (repeatedKey(mark)) return false;
     out = Json::object();
@@ -202,6 +195,22 @@ class QuickReader {
       object.emplace_back(std::move(members_[i].first), std::move(members_[i].second));
     members_.resize(mark);
     return true;
+  }
+
+  // After a member or an item: a comma (another follows), the closing
+  // bracket (the list ends), or anything else (the text is left to the library).
+  enum class Next { more, done, bad };
+  Next separator(char close) {
+    space();
+    if (p_ == end_) return Next::bad;
+    if (*p_ == ',') {
+      ++p_;
+      space();
+      return Next::more;
+    }
+    if (*p_ != close) return Next::bad;
+    ++p_;
+    return Next::done;
   }
 
   // The library keeps a repeated key's first place and its last value; such
@@ -235,16 +244,9 @@ class QuickReader {
       Json v;
       if (!value(v, depth)) return false;
       items_.push_back(std::move(v));
-      space();
-      if (p_ == end_) return false;
-      if (*p_ == ',') {
-        ++p_;
-        space();
-        continue;
-      }
-      if (*p_ != ']') return false;
-      ++p_;
-      break;
+      const Next next = separator(']');
+      if (next == Next::bad) return false;
+      if (next == Next::done) break;
     }
     out = Json::array();
     auto& array = out.get_ref<Json::array_t&>();
