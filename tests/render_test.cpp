@@ -43,6 +43,25 @@ TEST(CanvasBufferSize, CapsByPixelBudget) {
         << c.w << "x" << c.h << " @" << c.ratio << " " << c.quality;
 }
 
+TEST(DarknessBufferSize, FollowsTheQualityNotThePixelRatio) {
+  struct Case {
+    double w, h;
+    bool mobile;
+    std::string_view quality;
+    BufferSize expected;
+  } cases[] = {
+      {1280, 820, false, "auto", {832, 533}},
+      {1280, 820, false, "clear", {1280, 820}},
+      {1280, 820, false, "smooth", {640, 410}},
+      {390, 844, true, "auto", {293, 633}},
+      {390, 844, true, "clear", {293, 633}},
+      {390, 844, true, "smooth", {195, 422}},
+      {1, 1, false, "smooth", {1, 1}},  // never empty
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(darknessBufferSize(c.w, c.h, c.mobile, c.quality), c.expected) << c.w << "x" << c.h << " " << c.quality;
+}
+
 TEST(TerrainRandom, FollowsTheLinearCongruentialSequenceFrom17) {
   TerrainRandom r;
   std::uint32_t state = 17;

@@ -57,6 +57,11 @@ BufferSize canvasBufferSize(double w, double h, double pixelRatio, bool mobile, 
           std::max(1, static_cast<int>(std::floor(h * factor)))};
 }
 
+BufferSize darknessBufferSize(double w, double h, bool mobile, std::string_view quality) {
+  double factor = quality == "smooth" ? 0.5 : mobile ? 0.75 : quality == "clear" ? 1 : 0.65;
+  return {std::max(1, static_cast<int>(std::lround(w * factor))), std::max(1, static_cast<int>(std::lround(h * factor)))};
+}
+
 std::vector<Rect> unlitRectangles(double w, double h, const std::vector<Circle>& circles, double band) {
   std::vector<Rect> out;
   if (circles.empty()) {
@@ -274,7 +279,7 @@ int WorldRenderer::holeRaster(int r) {
   auto [it, fresh] = holes_.try_emplace(r, 0);
   if (!fresh) return it->second;
   it->second = newHandle();
-  double inner = 10 * buffer_.width / w_;
+  double inner = 10 * darkSize_.width / w_;
   list_.createSurface(it->second, 2 * r, 2 * r);
   list_.target(it->second);
   list_.radialFill(r, r, inner, r, r, r, {{0, "#000"}, {0.78, "#000e"}, {1, "#0000"}});
@@ -1008,21 +1013,23 @@ void WorldRenderer::drawCampEffects(const GameState& state) {
 // --- darkness, weather, texts ----------------------------------------------
 
 void WorldRenderer::drawNight(const GameState& state, double alpha, const std::vector<Circle>& lights) {
-  // The buffer has the backing buffer's own size: laying it over the world
-  // is then a copy, which costs less than filling a smaller one and scaling.
-  if (!darkCanvas_ || buffer_ != darkSize_) {
+  BufferSize size = darknessBufferSize(w_, h_, mobile_, quality);
+  if (!darkCanvas_ || size != darkSize_) {
     if (darkCanvas_) list_.releaseSurface(darkCanvas_);
+    // The holes' soft centre is drawn at the buffer's scale.
+    for (const auto& [radius, handle] : holes_) list_.releaseSurface(handle);
+    holes_.clear();
     darkCanvas_ = newHandle();
-    darkSize_ = buffer_;
-    list_.createSurface(darkCanvas_, buffer_.width, buffer_.height);
+    darkSize_ = size;
+    list_.createSurface(darkCanvas_, size.width, size.height);
   }
   // Opaque darkness with holes; its alpha goes on when it is laid down.
-  double sx = buffer_.width / w_, sy = buffer_.height / h_;
+  double sx = size.width / w_, sy = size.height / h_;
   list_.target(darkCanvas_);
   list_.setTransform(1, 0, 0, 1, 0, 0);
   list_.composite("source-over");
   list_.fillStyle("#0a1825");
-  list_.fillRect(0, 0, buffer_.width, buffer_.height);
+  list_.fillRect(0, 0, size.width, size.height);
   list_.composite("destination-out");
   for (const Circle& c : lights) {
     Circle s{(c.x - left_) * zoom, (c.y - top_) * zoom, c.r * zoom};

@@ -29,6 +29,9 @@ struct BufferSize {
 };
 // The backing buffer for a surface of w x h, capped by a pixel budget.
 BufferSize canvasBufferSize(double w, double h, double pixelRatio, bool mobile, std::string_view quality);
+// The soft darkness is composed at a fraction of the screen's size: it is all
+// gradients, and every light erased from it costs by its area.
+BufferSize darknessBufferSize(double w, double h, bool mobile, std::string_view quality);
 
 struct Circle {
   double x = 0, y = 0, r = 0;
