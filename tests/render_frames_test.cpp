@@ -25,6 +25,7 @@ struct Scene {
   GameState (*make)();
   double time;
   std::vector<Point> spots;  // where the player stands, the camera on them
+  enum Screen { desk, sharp, phone } screen = desk;  // sharp: twice the pixels
 };
 
 GameState plain() { return newOdysseyJourney(); }
@@ -34,7 +35,13 @@ std::string frames(const Scene& scene) {
   installGame();
   testkit::PictureLog log;
   MemorySurface surface;
+  if (scene.screen == Scene::sharp) surface.ratio = 2;
+  if (scene.screen == Scene::phone) {
+    surface.w = 390, surface.h = 844, surface.ratio = 3;
+    surface.device.coarsePointer = true;
+  }
   WorldRenderer renderer{surface};
+  log.worldSize(surface.bufferWidth, surface.bufferHeight);
   for (std::size_t i = 0; i < kSprites.size(); ++i) renderer.spriteLoaded(static_cast<int>(i));
   GameState s = scene.make();
   s.time = scene.time;
@@ -67,6 +74,10 @@ TEST(RenderFrames, TheDefaultAndCrowdedScenesPaintAsRecorded) {
       // Dusk and night over the crowd, in the middle and at each edge of the map.
       {"crowded-dusk", crowd, 215, {{1800, 1400}, {40, 40}, {3560, 2760}, {40, 2760}, {3560, 40}}},
       {"crowded-night", crowd, 300 + 240, {{1200, 900}, {2600, 1900}}},
+      // Pictures scaled to the screen: a sharp screen, and a phone's smaller
+      // terrain picture under its closer camera.
+      {"sharp-dusk", crowd, 215, {{1800, 1400}, {40, 2760}}, Scene::sharp},
+      {"phone-dusk", crowd, 215, {{1800, 1400}, {3560, 40}}, Scene::phone},
   };
   const bool record = std::getenv("QIONGLI_RECORD_FRAMES") != nullptr;
   for (const Scene& scene : scenes) {

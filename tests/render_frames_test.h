@@ -9,11 +9,13 @@
 #include "core/draw_list.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qiongli::testkit {
@@ -36,9 +38,12 @@ class PictureLog {
       step(code, &ops[i + 1], n, list);
       i += 1 + static_cast<std::size_t>(n);
     }
+    flushParts();
     out_ = nullptr;
     return out;
   }
+  // The world canvas's backing size (what a draw must touch to paint).
+  void worldSize(double w, double h) { surface(0).w = w, surface(0).h = h; }
 
  private:
   struct Matrix {
@@ -64,7 +69,20 @@ class PictureLog {
     double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;  // the path's bounds
     unsigned long long content = 1469598103934665603ull;       // what was drawn into it
     std::string picture;  // sprite rasters: the picture and size they hold
+    // A surface made as a copy, pixel for pixel, of part of another is a
+    // window on it: what is drawn from it is logged as drawn from that one.
+    std::string windowOn;
+    double windowX = 0, windowY = 0;
   };
+  static constexpr unsigned long long kFresh = 1469598103934665603ull;
+  // Parts of one picture laid down one after another on the world canvas
+  // through one mapping: logged as the one draw they add up to, when they
+  // leave no gap in the rectangle they span.
+  struct Part {
+    std::string name, state;
+    double sx, sy, sw, sh, X0, Y0, X1, Y1;
+  };
+  std::vector<Part> parts_;
 
   static std::string num(double v) {
     char b[32];
@@ -99,20 +117,88 @@ class PictureLog {
   // A call that paints: into the surface's content, and onto the log when
   // the surface is the world canvas.
   void paint(Surface& s, const std::string& call) {
+    if (target_ == 0) flushParts();
     s.content = fnv1a(call, s.content);
     if (target_ == 0 && out_) *out_ += call + "\n";
   }
-  void drawPicture(Surface& s, const std::string& what, double x, double y, double w, double h,
-                   const std::string& source = {}) {
-    double X0, Y0, X1, Y1;
+  // The device rectangle of a picture drawn at x, y, w, h; false when it
+  // (with its shadow) misses the surface.
+  bool place(const Surface& s, double x, double y, double w, double h, double& X0, double& Y0, double& X1,
+             double& Y1) const {
     s.state.m.apply(x, y, X0, Y0);
     s.state.m.apply(x + w, y + h, X1, Y1);
     if (X0 > X1) std::swap(X0, X1);
     if (Y0 > Y1) std::swap(Y0, Y1);
     double blur = s.state.shadowBlur * 2;
-    if (!touches(s, X0 - blur, Y0 - blur, X1 + blur, Y1 + blur)) return;
+    return touches(s, X0 - blur, Y0 - blur, X1 + blur, Y1 + blur);
+  }
+  void drawPicture(Surface& s, const std::string& what, double x, double y, double w, double h,
+                   const std::string& source = {}) {
+    double X0, Y0, X1, Y1;
+    if (!place(s, x, y, w, h, X0, Y0, X1, Y1)) return;
     paint(s, "image " + what + source + " -> " + num(X0) + "," + num(Y0) + " " + num(X1) + "," + num(Y1) +
                  stateText(s.state, false, false));
+  }
+  static std::string partCall(const std::string& name, double sx, double sy, double sw, double sh, double X0,
+                              double Y0, double X1, double Y1, const std::string& state) {
+    return "image " + name + " [" + num(sx) + "," + num(sy) + " " + num(sw) + "x" + num(sh) + "] -> " + num(X0) +
+           "," + num(Y0) + " " + num(X1) + "," + num(Y1) + state;
+  }
+  void drawPart(Surface& s, const std::string& name, double sx, double sy, double sw, double sh, double x, double y,
+                double w, double h) {
+    double X0, Y0, X1, Y1;
+    if (!place(s, x, y, w, h, X0, Y0, X1, Y1)) return;
+    std::string state = stateText(s.state, false, false);
+    if (target_ != 0) {
+      paint(s, partCall(name, sx, sy, sw, sh, X0, Y0, X1, Y1, state));
+      return;
+    }
+    auto mapping = [](const Part& p) {
+      double kx = (p.X1 - p.X0) / p.sw, ky = (p.Y1 - p.Y0) / p.sh;
+      return std::array<double, 4>{kx, ky, p.X0 - p.sx * kx, p.Y0 - p.sy * ky};
+    };
+    Part part{name, state, sx, sy, sw, sh, X0, Y0, X1, Y1};
+    if (!parts_.empty()) {
+      const Part& first = parts_.front();
+      auto m0 = mapping(first), m1 = mapping(part);
+      bool same = first.name == name && first.state == state;
+      for (int k = 0; k < 4; ++k) same = same && std::abs(m0[k] - m1[k]) < 1e-6;
+      if (!same) flushParts();
+    }
+    parts_.push_back(part);
+  }
+  void flushParts() {
+    if (parts_.empty() || !out_) return;
+    std::vector<Part> parts = std::exchange(parts_, {});
+    Part all = parts.front();
+    for (const Part& p : parts) {
+      double sx1 = std::max(all.sx + all.sw, p.sx + p.sw), sy1 = std::max(all.sy + all.sh, p.sy + p.sh);
+      all.sx = std::min(all.sx, p.sx), all.sy = std::min(all.sy, p.sy);
+      all.sw = sx1 - all.sx, all.sh = sy1 - all.sy;
+      all.X0 = std::min(all.X0, p.X0), all.Y0 = std::min(all.Y0, p.Y0);
+      all.X1 = std::max(all.X1, p.X1), all.Y1 = std::max(all.Y1, p.Y1);
+    }
+    // The area the parts cover, against the rectangle they span.
+    std::vector<double> xs, ys;
+    for (const Part& p : parts) xs.insert(xs.end(), {p.X0, p.X1}), ys.insert(ys.end(), {p.Y0, p.Y1});
+    std::sort(xs.begin(), xs.end());
+    std::sort(ys.begin(), ys.end());
+    double covered = 0;
+    for (std::size_t i = 0; i + 1 < xs.size(); ++i)
+      for (std::size_t j = 0; j + 1 < ys.size(); ++j) {
+        double cx = (xs[i] + xs[i + 1]) / 2, cy = (ys[j] + ys[j + 1]) / 2;
+        for (const Part& p : parts)
+          if (cx > p.X0 && cx < p.X1 && cy > p.Y0 && cy < p.Y1) {
+            covered += (xs[i + 1] - xs[i]) * (ys[j + 1] - ys[j]);
+            break;
+          }
+      }
+    bool whole = std::abs(covered - (all.X1 - all.X0) * (all.Y1 - all.Y0)) < 1e-6;
+    for (const Part& p : whole ? std::vector<Part>{all} : parts) {
+      std::string call = partCall(p.name, p.sx, p.sy, p.sw, p.sh, p.X0, p.Y0, p.X1, p.Y1, p.state);
+      surfaces_[0].content = fnv1a(call, surfaces_[0].content);
+      *out_ += call + "\n";
+    }
   }
   std::string surfaceName(int h) {
     auto it = surfaces_.find(h);
@@ -247,9 +333,19 @@ class PictureLog {
         break;
       }
       case Op::DrawSurfacePart: {
-        std::string name = surfaceName(static_cast<int>(a[0]));
-        drawPicture(s, name, a[5], a[6], a[7], a[8],
-                    " [" + num(a[1]) + "," + num(a[2]) + " " + num(a[3]) + "x" + num(a[4]) + "]");
+        auto it = surfaces_.find(static_cast<int>(a[0]));
+        double sx = a[1], sy = a[2];
+        std::string name;
+        if (it != surfaces_.end() && !it->second.windowOn.empty()) {
+          name = it->second.windowOn, sx += it->second.windowX, sy += it->second.windowY;
+        } else {
+          name = surfaceName(static_cast<int>(a[0]));
+        }
+        const Matrix& m = st.m;
+        bool copy = target_ != 0 && s.content == kFresh && m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1 && m.e == 0 &&
+                    m.f == 0 && a[5] == 0 && a[6] == 0 && a[3] == a[7] && a[4] == a[8] && a[7] == s.w && a[8] == s.h;
+        drawPart(s, name, sx, sy, a[3], a[4], a[5], a[6], a[7], a[8]);
+        if (copy) s.windowOn = name, s.windowX = sx, s.windowY = sy;
         break;
       }
       case Op::RasterSprite: {

@@ -204,13 +204,16 @@ void WorldRenderer::contextRestored(bool ok) {
 }
 
 void WorldRenderer::makeTerrain(std::string_view realm) {
-  if (terrain_) list_.releaseSurface(terrain_);
+  for (int tile : terrainTiles_) list_.releaseSurface(tile);
+  terrainTiles_.clear();
   if (mapTerrain_) list_.releaseSurface(mapTerrain_);
-  terrain_ = newHandle();
+  constexpr std::string_view failText = "设备无法创建地形画布";
   double ts = terrainScale_;
-  list_.createSurface(terrain_, static_cast<int>(std::round(3600 * ts)), static_cast<int>(std::round(2800 * ts)),
-                      "设备无法创建地形画布");
-  list_.target(terrain_);
+  terrainWidth_ = static_cast<int>(std::round(3600 * ts));
+  terrainHeight_ = static_cast<int>(std::round(2800 * ts));
+  int whole = newHandle();
+  list_.createSurface(whole, terrainWidth_, terrainHeight_, failText);
+  list_.target(whole);
   list_.setTransform(ts, 0, 0, ts, 0, 0);
   drawTerrain(list_, realm);
   terrainId_ = std::string(realm);
@@ -219,8 +222,43 @@ void WorldRenderer::makeTerrain(std::string_view realm) {
   list_.createSurface(mapTerrain_, 900, 700);
   list_.target(mapTerrain_);
   list_.setTransform(1, 0, 0, 1, 0, 0);
-  list_.drawSurface(terrain_, 0, 0, 900, 700);
+  list_.drawSurface(whole, 0, 0, 900, 700);
+  // Cut into tiles, pixel for pixel, and let the whole picture go.
+  terrainColumns_ = (terrainWidth_ + kTerrainTile - 1) / kTerrainTile;
+  for (int y = 0; y < terrainHeight_; y += kTerrainTile) {
+    for (int x = 0; x < terrainWidth_; x += kTerrainTile) {
+      int x0 = std::max(0, x - kTerrainRim), y0 = std::max(0, y - kTerrainRim);
+      int x1 = std::min(terrainWidth_, x + kTerrainTile + kTerrainRim);
+      int y1 = std::min(terrainHeight_, y + kTerrainTile + kTerrainRim);
+      int tile = newHandle();
+      list_.createSurface(tile, x1 - x0, y1 - y0, failText);
+      list_.target(tile);
+      list_.setTransform(1, 0, 0, 1, 0, 0);
+      list_.drawSurfacePart(whole, x0, y0, x1 - x0, y1 - y0, 0, 0, x1 - x0, y1 - y0);
+      terrainTiles_.push_back(tile);
+    }
+  }
+  list_.releaseSurface(whole);
   list_.target(0);
+}
+
+// The terrain over x0..x1, y0..y1 (world units), under the current transform.
+// Neighbouring parts overlap by a pixel of the rim, so a scaled copy shows
+// no seam; a copy one to one lays down the very pixels of the whole picture.
+void WorldRenderer::drawTerrainPart(double x0, double y0, double x1, double y1) {
+  double ts = terrainScale_;
+  double px0 = x0 * ts, py0 = y0 * ts, px1 = std::min<double>(terrainWidth_, x1 * ts);
+  double py1 = std::min<double>(terrainHeight_, y1 * ts);
+  for (std::size_t i = 0; i < terrainTiles_.size(); ++i) {
+    int tx = static_cast<int>(i) % terrainColumns_ * kTerrainTile, ty = static_cast<int>(i) / terrainColumns_ * kTerrainTile;
+    double a = std::max<double>(px0, tx), b = std::max<double>(py0, ty);
+    double c = std::min<double>(px1, tx + kTerrainTile), d = std::min<double>(py1, ty + kTerrainTile);
+    if (c <= a || d <= b) continue;
+    if (a > px0 && a == tx) a -= 1;
+    if (b > py0 && b == ty) b -= 1;
+    double ox = std::max(0, tx - kTerrainRim), oy = std::max(0, ty - kTerrainRim);
+    list_.drawSurfacePart(terrainTiles_[i], a - ox, b - oy, c - a, d - b, a / ts, b / ts, (c - a) / ts, (d - b) / ts);
+  }
 }
 
 Point WorldRenderer::toWorld(double sx, double sy) const {
@@ -469,7 +507,6 @@ void WorldRenderer::render(const GameState& state, double dt) {
     // Only the part of the terrain in view, on whole units: the picture is large.
     double x0 = std::max(0.0, std::floor(left_)), y0 = std::max(0.0, std::floor(top_));
     double x1 = std::min(3600.0, std::ceil(right)), y1 = std::min(2800.0, std::ceil(bottom));
-    double ts = terrainScale_;
     if (terrainPending_) {
       const TerrainPalette& p = terrainPalette(realm);
       list_.fillStyle(p.sea);
@@ -479,7 +516,7 @@ void WorldRenderer::render(const GameState& state, double dt) {
       list_.fillStyle(p.land);
       list_.fill();
     } else if (x1 > x0 && y1 > y0) {
-      list_.drawSurfacePart(terrain_, x0 * ts, y0 * ts, (x1 - x0) * ts, (y1 - y0) * ts, x0, y0, x1 - x0, y1 - y0);
+      drawTerrainPart(x0, y0, x1, y1);
     }
   }
   list_.textAlign("center");
@@ -1247,7 +1284,8 @@ void WorldRenderer::drawMap(std::string_view canvasId, double width, double heig
   list_.fillStyle("#1b3535");
   list_.fillRect(0, 0, width, height);
   list_.setTransform(a, 0, 0, a, ox, oy);
-  list_.drawSurface(mapTerrain_ ? mapTerrain_ : terrain_, 0, 0, 3600, 2800);
+  if (mapTerrain_) list_.drawSurface(mapTerrain_, 0, 0, 3600, 2800);
+  else drawTerrainPart(0, 0, 3600, 2800);
   // The map's own layers (fog, markers, camp, player) come with the map.
   drawLayer(state, Layer::map);
   list_.target(0);

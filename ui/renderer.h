@@ -178,7 +178,14 @@ class WorldRenderer : public Painter {
   std::vector<bool> loaded_;
   std::vector<bool> wanted_;  // left out of a drawn frame while not loaded
   std::size_t preloadedLoaded_ = 0;
-  int terrain_ = 0, mapTerrain_ = 0;
+  // The terrain picture in tiles: a browser draws a frame's copy from one
+  // picture this large at once, in the middle of the frame, rather than with
+  // the rest when the page paints. Each tile holds a rim of its neighbours.
+  static constexpr int kTerrainTile = 512, kTerrainRim = 2;
+  std::vector<int> terrainTiles_;
+  int terrainColumns_ = 0, terrainWidth_ = 0, terrainHeight_ = 0;
+  int mapTerrain_ = 0;
+  void drawTerrainPart(double x0, double y0, double x1, double y1);
   std::string terrainId_;
   bool firstPicture_ = true;
   bool terrainPending_ = false;
