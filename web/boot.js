@@ -21,6 +21,16 @@
   };
   mark('boot');
 
+  // The program starts downloading now and main.js compiles it as it comes.
+  // A preload hint is not enough: a web view serving its own scheme may not
+  // match the hint to the program's request and fetch it twice.
+  try {
+    window.qiongliProgram = fetch('game.wasm');
+    window.qiongliProgram.catch(() => {});  // main.js fetches again and reports
+  } catch (e) {
+    window.qiongliProgram = null;
+  }
+
   // Viewport sync: at most once per display refresh.
   let last = { height: -1, width: -1, ratio: -1 };
   let pending = false;

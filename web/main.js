@@ -12,21 +12,27 @@
   };
   mark('program');
 
-  // Compile while downloading where the page can; otherwise from the bytes.
+  // Compile while downloading where the page can; otherwise from the bytes of
+  // the same download (a copy kept aside), and only then from a new request.
   // Some web views serve their own schemes without streaming support.
   function instantiateWasm(imports, done) {
     const url = 'game.wasm';
-    const fromBytes = () =>
-      fetch(url)
-        .then((r) => {
-          if (!r.ok) throw new Error('game.wasm ' + r.status);
-          return r.arrayBuffer();
-        })
+    const checked = (r) => {
+      if (!r.ok) throw new Error('game.wasm ' + r.status);
+      return r;
+    };
+    const early = window.qiongliProgram;
+    window.qiongliProgram = null;
+    const download = (early || fetch(url)).then((r) => [r, r.clone()]);
+    const fromBytes = (response) =>
+      response
+        .then((r) => checked(r).arrayBuffer())
         .then((bytes) => WebAssembly.instantiate(bytes, imports));
+    const kept = () => fromBytes(download.then(([, copy]) => copy)).catch(() => fromBytes(fetch(url)));
     const streaming =
       typeof WebAssembly.instantiateStreaming === 'function'
-        ? WebAssembly.instantiateStreaming(fetch(url), imports).catch(fromBytes)
-        : fromBytes();
+        ? WebAssembly.instantiateStreaming(download.then(([r]) => r), imports).catch(kept)
+        : kept();
     streaming.then((result) => {
       mark('compiled');
       done(result.instance, result.module);

@@ -60,4 +60,38 @@ await run({
       await close();
     }
   },
+
+  async 'the program is downloaded once, with or without streaming, and a lost one is reported'() {
+    const cases = [
+      // served as it is: compiled while it downloads
+      { type: 'application/wasm', status: 200, starts: true },
+      // a server without the program's type: compiled from the same download
+      { type: 'application/octet-stream', status: 200, starts: true },
+      // missing: the failure shows, after one more try
+      { type: 'text/plain', status: 404, starts: false },
+    ];
+    for (const c of cases) {
+      const { page, url, close } = await openGame();
+      try {
+        let requests = 0;
+        await page.route('**/game.wasm', async (route) => {
+          requests++;
+          const response = await route.fetch();
+          const body = c.status === 200 ? await response.body() : 'no';
+          await route.fulfill({ status: c.status, contentType: c.type, body });
+        });
+        await page.goto(url);
+        if (c.starts) {
+          await page.waitForSelector('#panel .welcome-card', { timeout: 20000 });
+          assert(requests === 1, `${c.type}: ${requests} downloads`);
+        } else {
+          await page.waitForFunction(() =>
+            document.getElementById('boot-line').textContent === '游戏暂时没能启动，请重新加载重试。');
+          assert(requests === 2, `${c.status}: ${requests} downloads`);
+        }
+      } finally {
+        await close();
+      }
+    }
+  },
 });
