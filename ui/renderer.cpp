@@ -223,6 +223,7 @@ void WorldRenderer::makeTerrain(std::string_view realm) {
   list_.target(mapTerrain_);
   list_.setTransform(1, 0, 0, 1, 0, 0);
   list_.drawSurface(whole, 0, 0, 900, 700);
+  settle();
   // Cut into tiles, pixel for pixel, and let the whole picture go.
   terrainColumns_ = (terrainWidth_ + kTerrainTile - 1) / kTerrainTile;
   for (int y = 0; y < terrainHeight_; y += kTerrainTile) {
@@ -235,11 +236,19 @@ void WorldRenderer::makeTerrain(std::string_view realm) {
       list_.target(tile);
       list_.setTransform(1, 0, 0, 1, 0, 0);
       list_.drawSurfacePart(whole, x0, y0, x1 - x0, y1 - y0, 0, 0, x1 - x0, y1 - y0);
+      settle();
       terrainTiles_.push_back(tile);
     }
   }
   list_.releaseSurface(whole);
   list_.target(0);
+}
+
+// A browser may hold a copy's source until the next call on the copy draws
+// it; one that changes nothing lets the whole terrain picture go at once.
+void WorldRenderer::settle() {
+  list_.save();
+  list_.restore();
 }
 
 // The terrain over x0..x1, y0..y1 (world units), under the current transform.

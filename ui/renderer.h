@@ -186,6 +186,7 @@ class WorldRenderer : public Painter {
   int terrainColumns_ = 0, terrainWidth_ = 0, terrainHeight_ = 0;
   int mapTerrain_ = 0;
   void drawTerrainPart(double x0, double y0, double x1, double y1);
+  void settle();
   std::string terrainId_;
   bool firstPicture_ = true;
   bool terrainPending_ = false;
