@@ -283,6 +283,13 @@ class PictureLog {
         double x0 = *std::min_element(X, X + 4), x1 = *std::max_element(X, X + 4);
         double y0 = *std::min_element(Y, Y + 4), y1 = *std::max_element(Y, Y + 4);
         if (!touches(s, x0, y0, x1, y1)) break;
+        // Clearing the whole surface, or covering it with an opaque colour,
+        // leaves nothing of what it held before.
+        const std::string& f = st.fill;
+        bool opaque = f.size() == 4 || f.size() == 7 || (f.size() == 9 && f.substr(7) == "ff");
+        bool whole = x0 <= 0 && y0 <= 0 && x1 >= s.w && y1 >= s.h && st.clip.empty() && target_ != 0;
+        if (whole && (code == Op::ClearRect || (opaque && st.alpha == 1 && st.composite == "source-over")))
+          s.content = kFresh;
         std::string r = num(X[0]) + "," + num(Y[0]) + " " + num(X[1]) + "," + num(Y[1]) + " " + num(X[2]) + "," +
                         num(Y[2]) + " " + num(X[3]) + "," + num(Y[3]);
         paint(s, code == Op::FillRect ? "fillRect " + r + stateText(st, true, false) : "clearRect " + r + " clip=" + st.clip);
