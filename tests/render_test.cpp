@@ -303,6 +303,7 @@ TEST_F(RenderTest, NightWarningTooltipAndFloatingTexts) {
                                       [](const MapNode& n) { return n.type == "tree"; });
   renderer.hover = Hit{Hit::Kind::node, tree.id, tree.type, {}, tree.x, tree.y};
   renderer.render(state, 0.1);
+  std::vector<float> ops = surface.lastOps;  // the night's first frame makes its buffer
   EXPECT_TRUE(surface.drew("缺光 · 点火炬或回到光圈"));
   EXPECT_TRUE(surface.drew("青杉")) << "the tooltip names the node kind";
   EXPECT_TRUE(surface.drew("+4 木材"));
@@ -313,7 +314,6 @@ TEST_F(RenderTest, NightWarningTooltipAndFloatingTexts) {
   // The soft night made its buffer; a failure switches to simple lighting.
   EXPECT_FALSE(renderer.simpleLighting);
   // The darkness buffer: the surface targeted and filled with the night colour.
-  std::vector<float> ops = surface.lastOps;
   int dark = 0, targeted = 0;
   for (std::size_t i = 0; i < ops.size(); i += 1 + DrawList::argCount(static_cast<Op>(ops[i]), &ops[i + 1])) {
     auto op = static_cast<Op>(ops[i]);
@@ -326,6 +326,45 @@ TEST_F(RenderTest, NightWarningTooltipAndFloatingTexts) {
   EXPECT_TRUE(renderer.simpleLighting);
   renderer.contextRestored(true);
   EXPECT_FALSE(renderer.simpleLighting) << "a restored context tries the soft night again";
+}
+
+TEST_F(RenderTest, TheDarknessIsDrawnAgainOnlyWhenItsLightsMoveOnTheScreen) {
+  state.time = 250;  // night
+  Building fire;
+  fire.id = "b-fire";
+  fire.type = "campfire";
+  fire.x = state.player.x + 100;
+  fire.y = state.player.y;
+  fire.fuel = 300;
+  state.buildings.push_back(fire);
+  // Frames drawn into the darkness buffer, and frames laying it down.
+  int buffer = 0;
+  auto frame = [&] {
+    renderer.render(state, 0.016);
+    int drawn = 0, laid = 0, target = 0;
+    const std::vector<float>& ops = surface.lastOps;
+    for (std::size_t i = 0; i < ops.size(); i += 1 + DrawList::argCount(static_cast<Op>(ops[i]), &ops[i + 1])) {
+      auto op = static_cast<Op>(ops[i]);
+      if (op == Op::Target) target = static_cast<int>(ops[i + 1]);
+      if (op == Op::FillStyle && target && renderer.list().textAt(static_cast<std::size_t>(ops[i + 1])) == "#0a1825")
+        ++drawn, buffer = target;
+      if (op == Op::DrawSurface && !target && static_cast<int>(ops[i + 1]) == buffer) ++laid;
+    }
+    return std::pair{drawn, laid};
+  };
+  renderer.camera = {state.player.x, state.player.y};
+  EXPECT_EQ(frame(), std::pair(1, 1)) << "the first night frame";
+  EXPECT_EQ(frame(), std::pair(0, 1)) << "nothing moved";
+  renderer.camera.x += 7;
+  state.player.x += 7;
+  EXPECT_EQ(frame(), std::pair(1, 1)) << "the light moved on the screen";
+  state.buildings.back().fuel = 0;
+  EXPECT_EQ(frame(), std::pair(1, 1)) << "the fire went out";
+  renderer.contextRestored(true);
+  EXPECT_EQ(frame(), std::pair(1, 1)) << "a restored context draws it again";
+  renderer.quality = "smooth";
+  renderer.resize();
+  EXPECT_EQ(frame(), std::pair(1, 1)) << "a new buffer size";
 }
 
 TEST_F(RenderTest, CameraSmoothsTowardsThePlayerAndARealmChangeJumps) {

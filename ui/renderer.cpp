@@ -14,6 +14,7 @@
 #include "ui/terrain.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -199,6 +200,7 @@ void WorldRenderer::contextRestored(bool ok) {
   if (!ok) return;
   isContextLost = false;
   simpleLighting = false;
+  darkKept_ = false;  // drawn again, whatever the buffers kept
   sprites_.clear(list_);
   resize();
 }
@@ -1060,7 +1062,8 @@ void WorldRenderer::drawCampEffects(const GameState& state) {
 
 void WorldRenderer::drawNight(const GameState& state, double alpha, const std::vector<Circle>& lights) {
   BufferSize size = darknessBufferSize(w_, h_, mobile_, quality);
-  if (!darkCanvas_ || size != darkSize_) {
+  bool fresh = !darkCanvas_ || size != darkSize_;
+  if (fresh) {
     if (darkCanvas_) list_.releaseSurface(darkCanvas_);
     // The holes' soft centre is drawn at the buffer's scale.
     for (const auto& [radius, handle] : holes_) list_.releaseSurface(handle);
@@ -1069,23 +1072,30 @@ void WorldRenderer::drawNight(const GameState& state, double alpha, const std::v
     darkSize_ = size;
     list_.createSurface(darkCanvas_, size.width, size.height);
   }
-  // Opaque darkness with holes; its alpha goes on when it is laid down.
+  // Opaque darkness with holes; its alpha goes on when it is laid down. The
+  // buffer keeps its picture: while the camera and the lights stay put, as
+  // they do while the player stands in camp, it is only laid down again.
   double sx = size.width / w_, sy = size.height / h_;
-  list_.target(darkCanvas_);
-  list_.setTransform(1, 0, 0, 1, 0, 0);
-  list_.composite("source-over");
-  list_.fillStyle("#0a1825");
-  list_.fillRect(0, 0, size.width, size.height);
-  list_.composite("destination-out");
+  std::vector<std::array<int, 3>> holes;
   for (const Circle& c : lights) {
     Circle s{(c.x - left_) * zoom, (c.y - top_) * zoom, c.r * zoom};
     if (!touchesScreen(s, w_, h_)) continue;
     int r = std::max(1, static_cast<int>(std::lround(s.r * sx)));
-    int hole = holeRaster(r);
-    list_.drawSurface(hole, std::round(s.x * sx) - r, std::round(s.y * sy) - r, 2 * r, 2 * r);
+    holes.push_back({static_cast<int>(std::lround(s.x * sx)) - r, static_cast<int>(std::lround(s.y * sy)) - r, r});
   }
-  list_.composite("source-over");
-  list_.target(0);
+  if (fresh || !darkKept_ || holes != darkHoles_) {
+    list_.target(darkCanvas_);
+    list_.setTransform(1, 0, 0, 1, 0, 0);
+    list_.composite("source-over");
+    list_.fillStyle("#0a1825");
+    list_.fillRect(0, 0, size.width, size.height);
+    list_.composite("destination-out");
+    for (const auto& [x, y, r] : holes) list_.drawSurface(holeRaster(r), x, y, 2 * r, 2 * r);
+    list_.composite("source-over");
+    list_.target(0);
+    darkHoles_ = std::move(holes);
+    darkKept_ = true;
+  }
   list_.setTransform(1, 0, 0, 1, 0, 0);
   list_.globalAlpha(alpha);
   list_.drawSurface(darkCanvas_, 0, 0, buffer_.width, buffer_.height);

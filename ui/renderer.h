@@ -12,6 +12,7 @@
 #include "ui/spatial_index.h"
 #include "ui/sprite_cache.h"
 
+#include <array>
 #include <functional>
 #include <map>
 #include <optional>
@@ -199,6 +200,8 @@ class WorldRenderer : public Painter {
   int darkCanvas_ = 0;
   int drillCanvas_ = 0;
   BufferSize darkSize_;
+  std::vector<std::array<int, 3>> darkHoles_;  // what the darkness buffer holds: x, y, radius
+  bool darkKept_ = false;
   std::map<int, int> glows_, holes_;
   int vignette_ = 0;
   BufferSize vignetteSize_;
