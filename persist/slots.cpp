@@ -2,6 +2,8 @@
 
 #include "persist/parse.h"
 
+#include <algorithm>
+
 namespace qiongli {
 namespace {
 
@@ -30,9 +32,14 @@ std::optional<double> readableTime(const std::optional<std::string>& text, SaveM
 
 }  // namespace
 
-std::optional<double> SaveMemo::timeOf(const std::string& text) const {
-  for (const Entry& e : entries_)
-    if (e.text == text) return e.time;
+// A text asked for again is kept longest: the first checkpoint is read at
+// every save and would otherwise be pushed out by the saves themselves.
+std::optional<double> SaveMemo::timeOf(const std::string& text) {
+  for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+    if (it->text != text) continue;
+    std::rotate(it, it + 1, entries_.end());
+    return entries_.back().time;
+  }
   return std::nullopt;
 }
 

@@ -37,7 +37,7 @@ inline constexpr std::string_view kToolbarKey = "qiongli.ui.camp-toolbar";
 // was not parsed here first.
 class SaveMemo {
  public:
-  std::optional<double> timeOf(const std::string& text) const;
+  std::optional<double> timeOf(const std::string& text);
   void remember(const std::string& text, double time);
 
  private:

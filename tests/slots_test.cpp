@@ -254,5 +254,27 @@ TEST(SlotsMemo, SameKeysWithAndWithoutTheMemo) {
   }
 }
 
+// The first checkpoint, read at every save, stays known however many saves
+// go by, so it is parsed once.
+TEST(SlotsMemo, KeepsTheTextItIsAskedForAgain) {
+  installGame();
+  auto at = [](double t) {
+    GameState s = newOdysseyJourney(20261022);
+    s.time = t;
+    return serializeState(s);
+  };
+  MemoryStore store;
+  SaveMemo memo;
+  SaveKeys keys = saveKeys("");
+  const std::string first = at(100);
+  store.values[keys.checkpoint(1)] = first;
+  store.values[keys.main] = at(100.5);
+  for (double t = 101; t < 108; ++t) {
+    writeSaveWithBackups(store, keys, at(t), &memo);
+    ASSERT_EQ(store.values[keys.checkpoint(1)], first) << "no checkpoint is due at " << t;
+    EXPECT_EQ(memo.timeOf(first), 100.0) << "after the save at " << t;
+  }
+}
+
 }  // namespace
 }  // namespace qiongli
