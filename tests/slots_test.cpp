@@ -234,14 +234,16 @@ TEST_F(Slots, RecoveryPointsInKeyOrder) {
 namespace qiongli {
 namespace {
 
+// The same journey's save text at time t.
+std::string at(double t) {
+  GameState s = newOdysseyJourney(20261022);
+  s.time = t;
+  return serializeState(s);
+}
+
 // The memo changes how much is parsed, never what is written.
 TEST(SlotsMemo, SameKeysWithAndWithoutTheMemo) {
   installGame();
-  auto at = [](double t) {
-    GameState s = newOdysseyJourney(20261022);
-    s.time = t;
-    return serializeState(s);
-  };
   MemoryStore plain, memoised;
   SaveMemo memo;
   SaveKeys keys = saveKeys("");
@@ -258,11 +260,6 @@ TEST(SlotsMemo, SameKeysWithAndWithoutTheMemo) {
 // go by, so it is parsed once.
 TEST(SlotsMemo, KeepsTheTextItIsAskedForAgain) {
   installGame();
-  auto at = [](double t) {
-    GameState s = newOdysseyJourney(20261022);
-    s.time = t;
-    return serializeState(s);
-  };
   MemoryStore store;
   SaveMemo memo;
   SaveKeys keys = saveKeys("");
