@@ -185,7 +185,6 @@ class DrawList {
   // True once after the table was dropped: the page must drop its copy.
   bool takeTextReset() { return std::exchange(textReset_, false); }
   std::size_t textCount() const { return texts_.size(); }
-  // Forgets every interned text (the page lost its copy, or the table is full).
   // Forgets what the page's contexts hold (a resize or a lost surface resets
   // them): every style is sent again. Done at each frame's start.
   void forgetState() {
@@ -195,6 +194,7 @@ class DrawList {
     pending_ = false;
     target_ = 0;
   }
+  // Forgets every interned text (the page lost its copy, or the table is full).
   void resetTexts() {
     texts_.clear();
     byId_.clear();

@@ -164,9 +164,7 @@ class QuickReader {
     if (depth > kDeepest) return false;
     ++p_;  // {
     const std::size_t mark = members_.size();
-    space();
-    if (p_ != end_ && *p_ == '}') {
-      ++p_;
+    if (closes('}')) {
       out = Json::object();
       return true;
     }
@@ -194,6 +192,15 @@ class QuickReader {
     for (std::size_t i = mark; i < members_.size(); ++i)
       object.emplace_back(std::move(members_[i].first), std::move(members_[i].second));
     members_.resize(mark);
+    return true;
+  }
+
+  // Just past an opening bracket: whether the list closes at once (then past
+  // its closing bracket too).
+  bool closes(char close) {
+    space();
+    if (p_ == end_ || *p_ != close) return false;
+    ++p_;
     return true;
   }
 
@@ -234,9 +241,7 @@ class QuickReader {
     if (depth > kDeepest) return false;
     ++p_;  // [
     const std::size_t mark = items_.size();
-    space();
-    if (p_ != end_ && *p_ == ']') {
-      ++p_;
+    if (closes(']')) {
       out = Json::array();
       return true;
     }

@@ -52,6 +52,16 @@ void FrameStats::add(double time, double cpu, double present) {
   previous_ = time;
 }
 
+namespace {
+
+// The 95th percentile: the value at floor((n - 1) · 0.95) of the sorted list.
+double percentile95(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[static_cast<std::size_t>(std::floor((static_cast<double>(v.size()) - 1) * 0.95))];
+}
+
+}  // namespace
+
 std::optional<FrameSummary> FrameStats::summary() const {
   if (samples_.size() < 10) return std::nullopt;
   FrameSummary s;
@@ -63,9 +73,8 @@ std::optional<FrameSummary> FrameStats::summary() const {
     cpu.push_back(x.cpu);
     if (x.gap > 50) ++s.slowFrames;
   }
-  std::sort(cpu.begin(), cpu.end());
   s.fps = std::round(s.frames * 1000 / gaps * 10) / 10;
-  s.cpuP95 = std::round(cpu[static_cast<std::size_t>(std::floor((s.frames - 1) * 0.95))] * 10) / 10;
+  s.cpuP95 = std::round(percentile95(std::move(cpu)) * 10) / 10;
   return s;
 }
 
@@ -81,10 +90,7 @@ std::optional<FrameSplit> FrameStats::split() const {
     for (double x : v) sum += x;
     return std::round(sum / static_cast<double>(v.size()) * 100) / 100;
   };
-  auto p95 = [](std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return std::round(v[static_cast<std::size_t>(std::floor((v.size() - 1) * 0.95))] * 100) / 100;
-  };
+  auto p95 = [](std::vector<double> v) { return std::round(percentile95(std::move(v)) * 100) / 100; };
   return FrameSplit{mean(build), p95(build), mean(present), p95(present)};
 }
 

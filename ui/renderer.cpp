@@ -101,12 +101,24 @@ double darkness(const GameState& state) {
   return 0;
 }
 
-std::vector<Circle> lightSources(const GameState& state) {
-  std::vector<Circle> out;
-  for (const Building& b : state.buildings)
-    if (const double r = lightRadius(state, b); r > 0) out.push_back({b.x, b.y, r});
+namespace {
+
+// The lights the player carries: the tier-8 glow and a burning torch.
+void addPlayerLights(const GameState& state, std::vector<Circle>& out) {
   if (state.level >= 8) out.push_back({state.player.x, state.player.y, 185});
   if (state.torchOn && state.torchFuel > 0) out.push_back({state.player.x, state.player.y, 145});
+}
+
+void addLight(const GameState& state, const Building& b, std::vector<Circle>& out) {
+  if (const double r = lightRadius(state, b); r > 0) out.push_back({b.x, b.y, r});
+}
+
+}  // namespace
+
+std::vector<Circle> lightSources(const GameState& state) {
+  std::vector<Circle> out;
+  for (const Building& b : state.buildings) addLight(state, b, out);
+  addPlayerLights(state, out);
   return out;
 }
 
@@ -118,12 +130,8 @@ std::vector<Circle> WorldRenderer::lightsNear(const GameState& state) {
   for (const BuildingRow* row : BUILDINGS()) reach = std::max(reach, row->light + 1);
   index_.buildingsIn(state, {left_ - reach, top_ - reach, left_ + w_ / zoom + reach, top_ + h_ / zoom + reach}, near_);
   std::vector<Circle> out;
-  for (int i : near_) {
-    const Building& b = state.buildings[static_cast<std::size_t>(i)];
-    if (const double r = lightRadius(state, b); r > 0) out.push_back({b.x, b.y, r});
-  }
-  if (state.level >= 8) out.push_back({state.player.x, state.player.y, 185});
-  if (state.torchOn && state.torchFuel > 0) out.push_back({state.player.x, state.player.y, 145});
+  for (int i : near_) addLight(state, state.buildings[static_cast<std::size_t>(i)], out);
+  addPlayerLights(state, out);
   return out;
 }
 
@@ -294,9 +302,13 @@ void WorldRenderer::enterWorld(double left, double top) {
   list_.setTransform(bx, 0, 0, by, e, f);
 }
 
+// A picture wholly off the canvas paints nothing; the page need not hear of it.
+bool WorldRenderer::offCanvas(double dx, double dy, int w, int h) const {
+  return dx + w < 0 || dy + h < 0 || dx > buffer_.width || dy > buffer_.height;
+}
+
 void WorldRenderer::blit(int handle, int sprite, double dx, double dy, int w, int h) {
-  // A picture wholly off the canvas paints nothing; the page need not hear of it.
-  if (dx + w < 0 || dy + h < 0 || dx > buffer_.width || dy > buffer_.height) return;
+  if (offCanvas(dx, dy, w, h)) return;
   list_.setTransform(1, 0, 0, 1, 0, 0);
   if (handle) list_.drawRaster(handle, sprite, dx, dy, w, h);
   else list_.drawSprite(sprite, dx, dy, w, h);
@@ -376,6 +388,14 @@ void WorldRenderer::sprite(std::string_view name, double x, double y, double siz
   int i = spriteIndex(name);
   if (i >= 0 && !loaded_[i]) wanted_[i] = true;
   if (i < 0 || !loaded_[i] || !(size > 0)) return;
+  auto faded = [&](auto draw) {
+    if (alpha != 1) {
+      list_.save();
+      list_.globalAlpha(alpha);
+    }
+    draw();
+    if (alpha != 1) list_.restore();
+  };
   if (plainWorld_) {
     // Straight onto whole device pixels at the raster's own size. Widths go
     // in steps of 4 px (a tree's size varies with its position), so a walk
@@ -386,26 +406,18 @@ void WorldRenderer::sprite(std::string_view name, double x, double y, double siz
     int h = std::max(1, static_cast<int>(std::lround(1.25 * drawn * world_[3])));
     double dx = std::round(x * world_[0] + world_[4]) - w / 2;
     double dy = std::round((y + 0.125 * drawn) * world_[3] + world_[5]) - h;
-    // Wholly off the canvas: no raster made, nothing sent.
-    if (dx + w < 0 || dy + h < 0 || dx > buffer_.width || dy > buffer_.height) return;
-    if (alpha != 1) {
-      list_.save();
-      list_.globalAlpha(alpha);
-    }
-    blit(sprites_.get(list_, i, name, w, h), i, dx, dy, w, h);
+    if (offCanvas(dx, dy, w, h)) return;  // no raster made either
+    faded([&] { blit(sprites_.get(list_, i, name, w, h), i, dx, dy, w, h); });
   } else {
-    if (alpha != 1) {
-      list_.save();
-      list_.globalAlpha(alpha);
-    }
     // Under another transform (a falling tree, a drill view): scaled.
     int w = std::max(1, static_cast<int>(std::lround(size * scale_)));
     int h = std::max(1, static_cast<int>(std::lround(1.25 * size * scale_)));
-    int raster = sprites_.get(list_, i, name, w, h);
-    if (raster) list_.drawRaster(raster, i, x - size / 2, y - 1.125 * size, size, 1.25 * size);
-    else list_.drawSprite(i, x - size / 2, y - 1.125 * size, size, 1.25 * size);
+    faded([&] {
+      int raster = sprites_.get(list_, i, name, w, h);
+      if (raster) list_.drawRaster(raster, i, x - size / 2, y - 1.125 * size, size, 1.25 * size);
+      else list_.drawSprite(i, x - size / 2, y - 1.125 * size, size, 1.25 * size);
+    });
   }
-  if (alpha != 1) list_.restore();
 }
 
 void WorldRenderer::text(std::string_view s, double x, double y, std::string_view font, std::string_view fill,

@@ -188,6 +188,7 @@ class WorldRenderer : public Painter {
   int mapTerrain_ = 0;
   void drawTerrainPart(double x0, double y0, double x1, double y1);
   void settle();
+  bool offCanvas(double dx, double dy, int w, int h) const;
   std::string terrainId_;
   bool firstPicture_ = true;
   bool terrainPending_ = false;

@@ -34,17 +34,18 @@ std::uint64_t sample(std::uint64_t h, const std::vector<T>& list) {
 
 }  // namespace
 
-void SpatialIndex::Grid::file(const std::vector<Point>& at) {
+template <class T>
+void SpatialIndex::Grid::file(const std::vector<T>& list) {
   columns = static_cast<int>(std::ceil(world::width / kCell));
   rows = static_cast<int>(std::ceil(world::height / kCell));
   cells.assign(static_cast<std::size_t>(columns * rows), {});
-  for (std::size_t i = 0; i < at.size(); ++i)
-    cells[static_cast<std::size_t>(cellOf(at[i].y, rows) * columns + cellOf(at[i].x, columns))].push_back(
+  for (std::size_t i = 0; i < list.size(); ++i)
+    cells[static_cast<std::size_t>(cellOf(list[i].y, rows) * columns + cellOf(list[i].x, columns))].push_back(
         static_cast<int>(i));
 }
 
-template <class Where>
-void SpatialIndex::Grid::query(const Box& box, Where where, std::vector<int>& out) const {
+template <class T>
+void SpatialIndex::Grid::query(const std::vector<T>& list, const Box& box, std::vector<int>& out) const {
   out.clear();
   if (cells.empty() || !(box.x1 > box.x0) || !(box.y1 > box.y0)) return;
   // Things outside the map are filed in its border cells, so the border cells
@@ -54,8 +55,8 @@ void SpatialIndex::Grid::query(const Box& box, Where where, std::vector<int>& ou
   for (int r = r0; r <= r1; ++r)
     for (int c = c0; c <= c1; ++c)
       for (int i : cells[static_cast<std::size_t>(r * columns + c)]) {
-        const Point p = where(i);
-        if (box.holds(p.x, p.y)) out.push_back(i);
+        const T& thing = list[static_cast<std::size_t>(i)];
+        if (box.holds(thing.x, thing.y)) out.push_back(i);
       }
   std::sort(out.begin(), out.end());
 }
@@ -69,26 +70,19 @@ std::uint64_t SpatialIndex::fingerprint(const GameState& state) const {
 void SpatialIndex::update(const GameState& state) {
   const std::uint64_t now = fingerprint(state);
   if (any_ && now == filed_) return;
-  std::vector<Point> at;
-  at.reserve(state.nodes.size());
-  for (const MapNode& n : state.nodes) at.push_back({n.x, n.y});
-  nodes_.file(at);
-  at.clear();
-  for (const Building& b : state.buildings) at.push_back({b.x, b.y});
-  buildings_.file(at);
+  nodes_.file(state.nodes);
+  buildings_.file(state.buildings);
   filed_ = now;
   any_ = true;
   ++rebuilds_;
 }
 
 void SpatialIndex::nodesIn(const GameState& state, const Box& box, std::vector<int>& out) const {
-  nodes_.query(box, [&](int i) { return Point{state.nodes[static_cast<std::size_t>(i)].x, state.nodes[static_cast<std::size_t>(i)].y}; }, out);
+  nodes_.query(state.nodes, box, out);
 }
 
 void SpatialIndex::buildingsIn(const GameState& state, const Box& box, std::vector<int>& out) const {
-  buildings_.query(box, [&](int i) {
-    return Point{state.buildings[static_cast<std::size_t>(i)].x, state.buildings[static_cast<std::size_t>(i)].y};
-  }, out);
+  buildings_.query(state.buildings, box, out);
 }
 
 }  // namespace qiongli

@@ -38,9 +38,10 @@ class SpatialIndex {
   struct Grid {
     int columns = 0, rows = 0;
     std::vector<std::vector<int>> cells;
-    void file(const std::vector<Point>& at);
-    template <class Where>
-    void query(const Box& box, Where where, std::vector<int>& out) const;
+    template <class T>
+    void file(const std::vector<T>& list);
+    template <class T>
+    void query(const std::vector<T>& list, const Box& box, std::vector<int>& out) const;
   };
   std::uint64_t fingerprint(const GameState& state) const;
 
