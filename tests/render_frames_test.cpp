@@ -10,9 +10,11 @@
 #include "ui/memory_platform.h"
 #include "ui/renderer.h"
 #include "ui/sprite_list.h"
+#include "ui/terrain.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -42,6 +44,12 @@ std::string frames(const Scene& scene) {
   }
   WorldRenderer renderer{surface};
   log.worldSize(surface.bufferWidth, surface.bufferHeight);
+  // The terrain as one picture: its tiles are logged as parts of it.
+  DrawList terrain;
+  double ts = renderer.terrainScale();
+  terrain.setTransform(ts, 0, 0, ts, 0, 0);
+  drawTerrain(terrain, "home");
+  log.tiledPicture(terrain, std::round(3600 * ts), std::round(2800 * ts));
   for (std::size_t i = 0; i < kSprites.size(); ++i) renderer.spriteLoaded(static_cast<int>(i));
   GameState s = scene.make();
   s.time = scene.time;

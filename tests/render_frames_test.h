@@ -44,6 +44,14 @@ class PictureLog {
   }
   // The world canvas's backing size (what a draw must touch to paint).
   void worldSize(double w, double h) { surface(0).w = w, surface(0).h = h; }
+  // A picture the frames may show through tiles drawn on their own: `list`
+  // paints it whole into a w x h surface. A surface holding exactly what
+  // those calls paint when moved by the surface's own whole-pixel offset is
+  // a window on that picture, and logged as drawn from it.
+  void tiledPicture(const DrawList& list, double w, double h) {
+    tiled_ = {list.ops(), &list, w, h, {}, {}};
+    tiled_.name = "surface " + std::to_string(contentOf(w, h, 0, 0)) + " " + num(w) + "x" + num(h);
+  }
 
  private:
   struct Matrix {
@@ -61,11 +69,30 @@ class PictureLog {
                 composite = "source-over", cap = "butt", join = "miter", dash, shadowColor = "#0000", clip;
     double lineWidth = 1, alpha = 1, shadowBlur = 0;
   };
+  // A path's text, written out only when it paints or clips: most of a
+  // large picture's calls miss a tile.
+  struct Path {
+    std::string tags;  // kNumber stands for the next number
+    std::vector<double> nums;
+    static constexpr char kNumber = '\x01';
+    Path& operator+=(std::string_view t) { return tags += t, *this; }
+    Path& operator+=(double v) { return tags += kNumber, nums.push_back(v), *this; }
+    void clear() { tags.clear(), nums.clear(); }
+    std::string text() const {
+      std::string out;
+      std::size_t k = 0;
+      for (char c : tags) {
+        if (c == kNumber) out += num(nums[k++]);
+        else out += c;
+      }
+      return out;
+    }
+  };
   struct Surface {
     double w = 0, h = 0;
     State state;
     std::vector<State> saved;
-    std::string path;                              // device-space segments
+    Path path;                                     // device-space segments
     double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;  // the path's bounds
     unsigned long long content = 1469598103934665603ull;       // what was drawn into it
     std::string picture;  // sprite rasters: the picture and size they hold
@@ -73,7 +100,47 @@ class PictureLog {
     // window on it: what is drawn from it is logged as drawn from that one.
     std::string windowOn;
     double windowX = 0, windowY = 0;
+    // The offset of the first transform set on it, and the content last
+    // checked against the tiled picture there.
+    bool placed = false;
+    double originX = 0, originY = 0;
+    unsigned long long checked = 0;
   };
+  struct Tiled {
+    std::vector<float> ops;
+    const DrawList* list = nullptr;
+    double w = 0, h = 0;
+    std::string name;
+    std::map<std::array<double, 4>, unsigned long long> contents;  // by w, h, x, y
+  };
+  Tiled tiled_;
+  double shiftX_ = 0, shiftY_ = 0;  // taken from every transform set (a tile's offset)
+
+  // What the tiled picture's calls paint into a w x h surface at x, y of it.
+  unsigned long long contentOf(double w, double h, double x, double y) {
+    auto [it, fresh] = tiled_.contents.try_emplace({w, h, x, y}, 0);
+    if (!fresh) return it->second;
+    PictureLog part;
+    part.surfaces_[1] = Surface{};
+    part.surfaces_[1].w = w, part.surfaces_[1].h = h;
+    part.target_ = 1;
+    part.shiftX_ = x, part.shiftY_ = y;
+    const std::vector<float>& ops = tiled_.ops;
+    for (std::size_t i = 0; i < ops.size();) {
+      auto code = static_cast<Op>(ops[i]);
+      int n = DrawList::argCount(code, &ops[i + 1]);
+      part.step(code, &ops[i + 1], n, *tiled_.list);
+      i += 1 + static_cast<std::size_t>(n);
+    }
+    return it->second = part.surfaces_[1].content;
+  }
+  // Makes a surface a window on the tiled picture when it holds a part of it.
+  void seeTile(Surface& s) {
+    if (!tiled_.list || !s.windowOn.empty() || !s.placed || s.checked == s.content) return;
+    s.checked = s.content;
+    if (contentOf(s.w, s.h, s.originX, s.originY) != s.content) return;
+    s.windowOn = tiled_.name, s.windowX = s.originX, s.windowY = s.originY;
+  }
   static constexpr unsigned long long kFresh = 1469598103934665603ull;
   // Parts of one picture laid down one after another on the world canvas
   // through one mapping: logged as the one draw they add up to, when they
@@ -98,7 +165,7 @@ class PictureLog {
   void point(Surface& s, double x, double y, double grow = 0) {
     double X, Y;
     s.state.m.apply(x, y, X, Y);
-    s.path += num(X) + "," + num(Y) + " ";
+    s.path += X, s.path += ",", s.path += Y, s.path += " ";
     s.x0 = std::min(s.x0, X - grow), s.y0 = std::min(s.y0, Y - grow);
     s.x1 = std::max(s.x1, X + grow), s.y1 = std::max(s.y1, Y + grow);
   }
@@ -214,7 +281,10 @@ class PictureLog {
     switch (code) {
       case Op::Save: s.saved.push_back(st); break;
       case Op::Restore: if (!s.saved.empty()) st = s.saved.back(), s.saved.pop_back(); break;
-      case Op::SetTransform: st.m = {a[0], a[1], a[2], a[3], a[4], a[5]}; break;
+      case Op::SetTransform:
+        st.m = {a[0], a[1], a[2], a[3], a[4] - shiftX_, a[5] - shiftY_};
+        if (!s.placed) s.placed = true, s.originX = -a[4], s.originY = -a[5];
+        break;
       case Op::Translate: st.m = st.m.times({1, 0, 0, 1, a[0], a[1]}); break;
       case Op::Scale: st.m = st.m.times({a[0], 0, 0, a[1], 0, 0}); break;
       case Op::Rotate: st.m = st.m.times({std::cos(a[0]), std::sin(a[0]), -std::sin(a[0]), std::cos(a[0]), 0, 0}); break;
@@ -261,19 +331,20 @@ class PictureLog {
         double grow = std::max(rx, ry) * st.m.scale();
         s.path += code == Op::Arc ? "A" : "E";
         point(s, a[0], a[1], grow);
-        s.path += num(st.m.a) + "," + num(st.m.b) + "," + num(st.m.c) + "," + num(st.m.d) + " ";
-        for (int k = 2; k < n; ++k) s.path += num(a[k]) + " ";
+        s.path += st.m.a, s.path += ",", s.path += st.m.b, s.path += ",", s.path += st.m.c, s.path += ",";
+        s.path += st.m.d, s.path += " ";
+        for (int k = 2; k < n; ++k) s.path += a[k], s.path += " ";
         break;
       }
       case Op::Fill: case Op::Stroke: {
         double grow = code == Op::Stroke ? st.lineWidth * st.m.scale() * 2 : 0;
         grow += st.shadowBlur * 2;
         if (!touches(s, s.x0 - grow, s.y0 - grow, s.x1 + grow, s.y1 + grow)) break;
-        paint(s, std::string(code == Op::Fill ? "fill " : "stroke ") + s.path +
+        paint(s, std::string(code == Op::Fill ? "fill " : "stroke ") + s.path.text() +
                      stateText(st, code == Op::Fill, code == Op::Stroke));
         break;
       }
-      case Op::Clip: st.clip = std::to_string(fnv1a(s.path)); break;
+      case Op::Clip: st.clip = std::to_string(fnv1a(s.path.text())); break;
       case Op::FillRect: case Op::ClearRect: {
         double X[4], Y[4];
         st.m.apply(a[0], a[1], X[0], Y[0]);
@@ -341,6 +412,7 @@ class PictureLog {
       }
       case Op::DrawSurfacePart: {
         auto it = surfaces_.find(static_cast<int>(a[0]));
+        if (it != surfaces_.end()) seeTile(it->second);
         double sx = a[1], sy = a[2];
         std::string name;
         if (it != surfaces_.end() && !it->second.windowOn.empty()) {

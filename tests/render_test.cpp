@@ -367,6 +367,41 @@ TEST_F(RenderTest, TheDarknessIsDrawnAgainOnlyWhenItsLightsMoveOnTheScreen) {
   EXPECT_EQ(frame(), std::pair(1, 1)) << "a new buffer size";
 }
 
+TEST_F(RenderTest, TheTerrainKeepsTheTilesNearTheViewAndMakesThemAhead) {
+  // Terrain surfaces alive after each frame, and how many a frame made.
+  std::set<int> live;
+  auto frame = [&] {
+    renderer.render(state, 0.016);
+    int made = 0;
+    const std::vector<float>& ops = surface.lastOps;
+    for (std::size_t i = 0; i < ops.size(); i += 1 + DrawList::argCount(static_cast<Op>(ops[i]), &ops[i + 1])) {
+      auto op = static_cast<Op>(ops[i]);
+      if (op == Op::CreateSurface && ops[i + 4] >= 0 &&
+          renderer.list().textAt(static_cast<std::size_t>(ops[i + 4])) == "设备无法创建地形画布")
+        live.insert(static_cast<int>(ops[i + 1])), ++made;
+      if (op == Op::ReleaseSurface) live.erase(static_cast<int>(ops[i + 1]));
+    }
+    return made;
+  };
+  frame();  // the first picture goes without the terrain
+  // Across the island and down its far side, a little faster than a player runs.
+  std::vector<Point> path;
+  for (double x = 100; x <= 3500; x += 6) path.push_back({x, 1400 + (x - 1800) / 4});
+  for (double y = 1825; y >= 100; y -= 6) path.push_back({3500, y});
+  bool first = true;
+  for (const Point& at : path) {
+    state.player.x = at.x, state.player.y = at.y;
+    renderer.camera = at;
+    int made = frame();
+    // 1280 x 820 and 256 pixels around it span at most 5 x 4 tiles of 512.
+    ASSERT_LE(live.size(), 20u) << "at " << at.x << "," << at.y;
+    if (!first) {
+      ASSERT_LE(made, 1) << "the tiles in view were made ahead, at " << at.x << "," << at.y;
+    }
+    first = false;
+  }
+}
+
 TEST_F(RenderTest, CameraSmoothsTowardsThePlayerAndARealmChangeJumps) {
   renderer.camera = {1000, 1000};
   state.player.x = 1100;

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <utility>
 
@@ -102,6 +103,8 @@ double darkness(const GameState& state) {
 }
 
 namespace {
+
+constexpr std::string_view kTerrainFail = "设备无法创建地形画布";
 
 // The lights the player carries: the tier-8 glow and a burning torch.
 void addPlayerLights(const GameState& state, std::vector<Circle>& out) {
@@ -214,15 +217,15 @@ void WorldRenderer::contextRestored(bool ok) {
 }
 
 void WorldRenderer::makeTerrain(std::string_view realm) {
-  for (int tile : terrainTiles_) list_.releaseSurface(tile);
-  terrainTiles_.clear();
+  for (int tile : terrainTiles_)
+    if (tile) list_.releaseSurface(tile);
   if (mapTerrain_) list_.releaseSurface(mapTerrain_);
-  constexpr std::string_view failText = "设备无法创建地形画布";
   double ts = terrainScale_;
   terrainWidth_ = static_cast<int>(std::round(3600 * ts));
   terrainHeight_ = static_cast<int>(std::round(2800 * ts));
+  // The map's small picture comes from the whole, drawn once and let go.
   int whole = newHandle();
-  list_.createSurface(whole, terrainWidth_, terrainHeight_, failText);
+  list_.createSurface(whole, terrainWidth_, terrainHeight_, kTerrainFail);
   list_.target(whole);
   list_.setTransform(ts, 0, 0, ts, 0, 0);
   drawTerrain(list_, realm);
@@ -234,24 +237,59 @@ void WorldRenderer::makeTerrain(std::string_view realm) {
   list_.setTransform(1, 0, 0, 1, 0, 0);
   list_.drawSurface(whole, 0, 0, 900, 700);
   settle();
-  // Cut into tiles, pixel for pixel, and let the whole picture go.
-  terrainColumns_ = (terrainWidth_ + kTerrainTile - 1) / kTerrainTile;
-  for (int y = 0; y < terrainHeight_; y += kTerrainTile) {
-    for (int x = 0; x < terrainWidth_; x += kTerrainTile) {
-      int x0 = std::max(0, x - kTerrainRim), y0 = std::max(0, y - kTerrainRim);
-      int x1 = std::min(terrainWidth_, x + kTerrainTile + kTerrainRim);
-      int y1 = std::min(terrainHeight_, y + kTerrainTile + kTerrainRim);
-      int tile = newHandle();
-      list_.createSurface(tile, x1 - x0, y1 - y0, failText);
-      list_.target(tile);
-      list_.setTransform(1, 0, 0, 1, 0, 0);
-      list_.drawSurfacePart(whole, x0, y0, x1 - x0, y1 - y0, 0, 0, x1 - x0, y1 - y0);
-      settle();
-      terrainTiles_.push_back(tile);
-    }
-  }
   list_.releaseSurface(whole);
   list_.target(0);
+  terrainColumns_ = (terrainWidth_ + kTerrainTile - 1) / kTerrainTile;
+  terrainRows_ = (terrainHeight_ + kTerrainTile - 1) / kTerrainTile;
+  terrainTiles_.assign(static_cast<std::size_t>(terrainColumns_) * terrainRows_, 0);
+}
+
+// A tile is drawn from the terrain's own calls that can touch it, under the
+// whole picture's transform moved by whole pixels: the very pixels the whole
+// picture holds there.
+void WorldRenderer::makeTerrainTile(std::size_t i) {
+  int tx = static_cast<int>(i) % terrainColumns_ * kTerrainTile, ty = static_cast<int>(i) / terrainColumns_ * kTerrainTile;
+  int x0 = std::max(0, tx - kTerrainRim), y0 = std::max(0, ty - kTerrainRim);
+  int x1 = std::min(terrainWidth_, tx + kTerrainTile + kTerrainRim);
+  int y1 = std::min(terrainHeight_, ty + kTerrainTile + kTerrainRim);
+  int tile = newHandle();
+  list_.createSurface(tile, x1 - x0, y1 - y0, kTerrainFail);
+  list_.target(tile);
+  double ts = terrainScale_;
+  list_.setTransform(ts, 0, 0, ts, -x0, -y0);
+  TerrainArea area{x0 / ts, y0 / ts, x1 / ts, y1 / ts};
+  drawTerrain(list_, terrainId_, &area);
+  list_.target(0);
+  terrainTiles_[i] = tile;
+}
+
+void WorldRenderer::readyTerrain(double x0, double y0, double x1, double y1, int around, int limit) {
+  double ts = terrainScale_;
+  int c0 = std::max(0, static_cast<int>(std::floor((x0 * ts - around) / kTerrainTile)));
+  int r0 = std::max(0, static_cast<int>(std::floor((y0 * ts - around) / kTerrainTile)));
+  int c1 = std::min(terrainColumns_ - 1, static_cast<int>(std::floor((x1 * ts + around) / kTerrainTile)));
+  int r1 = std::min(terrainRows_ - 1, static_cast<int>(std::floor((y1 * ts + around) / kTerrainTile)));
+  for (int r = r0; r <= r1 && limit > 0; ++r)
+    for (int c = c0; c <= c1 && limit > 0; ++c) {
+      std::size_t i = static_cast<std::size_t>(r) * terrainColumns_ + c;
+      if (terrainTiles_[i]) continue;
+      makeTerrainTile(i);
+      --limit;
+    }
+}
+
+void WorldRenderer::dropTerrainBeyond(double x0, double y0, double x1, double y1, int around) {
+  double ts = terrainScale_;
+  for (std::size_t i = 0; i < terrainTiles_.size(); ++i) {
+    if (!terrainTiles_[i]) continue;
+    double tx = static_cast<double>(static_cast<int>(i) % terrainColumns_ * kTerrainTile);
+    double ty = static_cast<double>(static_cast<int>(i) / terrainColumns_ * kTerrainTile);
+    bool near = tx + kTerrainTile > x0 * ts - around && tx < x1 * ts + around && ty + kTerrainTile > y0 * ts - around &&
+                ty < y1 * ts + around;
+    if (near) continue;
+    list_.releaseSurface(terrainTiles_[i]);
+    terrainTiles_[i] = 0;
+  }
 }
 
 // A browser may hold a copy's source until the next call on the copy draws
@@ -269,6 +307,7 @@ void WorldRenderer::drawTerrainPart(double x0, double y0, double x1, double y1) 
   double px0 = x0 * ts, py0 = y0 * ts, px1 = std::min<double>(terrainWidth_, x1 * ts);
   double py1 = std::min<double>(terrainHeight_, y1 * ts);
   for (std::size_t i = 0; i < terrainTiles_.size(); ++i) {
+    if (!terrainTiles_[i]) continue;
     int tx = static_cast<int>(i) % terrainColumns_ * kTerrainTile, ty = static_cast<int>(i) / terrainColumns_ * kTerrainTile;
     double a = std::max<double>(px0, tx), b = std::max<double>(py0, ty);
     double c = std::min<double>(px1, tx + kTerrainTile), d = std::min<double>(py1, ty + kTerrainTile);
@@ -517,6 +556,12 @@ void WorldRenderer::render(const GameState& state, double dt) {
   left_ = camera.x - w_ / 2 / zoom;
   top_ = camera.y - h_ / 2 / zoom;
   double right = left_ + w_ / zoom, bottom = top_ + h_ / zoom;
+  if (!terrainPending_) {
+    // The tiles in view now, one more near it each frame, none far from it.
+    readyTerrain(left_, top_, right, bottom, 0, std::numeric_limits<int>::max());
+    readyTerrain(left_, top_, right, bottom, kTerrainAhead, 1);
+    dropTerrainBeyond(left_, top_, right, bottom, kTerrainKeep);
+  }
   index_.update(state);
   index_.nodesIn(state, viewBox(), viewNodes_);
   index_.buildingsIn(state, viewBox(), viewBuildings_);
@@ -1303,6 +1348,7 @@ void WorldRenderer::drawMap(std::string_view canvasId, double width, double heig
   std::string realm = currentRealm(state);
   if (realm != terrainId_ && !firstPicture_) makeTerrain(realm);
   if (terrainPending_) mapsWithoutTerrain_[std::string(canvasId)] = {width, height, full};
+  if (!mapTerrain_ && !terrainPending_) readyTerrain(0, 0, 3600, 2800, 0, std::numeric_limits<int>::max());
   auto [it, fresh] = mapCanvases_.try_emplace(std::string(canvasId), 0);
   if (fresh) {
     it->second = newHandle();

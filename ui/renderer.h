@@ -182,10 +182,18 @@ class WorldRenderer : public Painter {
   // The terrain picture in tiles: a browser draws a frame's copy from one
   // picture this large at once, in the middle of the frame, rather than with
   // the rest when the page paints. Each tile holds a rim of its neighbours.
+  // Only the tiles near the view are kept (the whole picture is 40 MB); the
+  // others are drawn again when the view comes near.
   static constexpr int kTerrainTile = 512, kTerrainRim = 2;
-  std::vector<int> terrainTiles_;
-  int terrainColumns_ = 0, terrainWidth_ = 0, terrainHeight_ = 0;
+  static constexpr int kTerrainAhead = 128, kTerrainKeep = 256;  // terrain pixels around the view
+  std::vector<int> terrainTiles_;  // row by row; 0 while not drawn
+  int terrainColumns_ = 0, terrainRows_ = 0, terrainWidth_ = 0, terrainHeight_ = 0;
   int mapTerrain_ = 0;
+  void makeTerrainTile(std::size_t i);
+  // Draws the missing tiles over x0..x1, y0..y1 (world units, widened by
+  // `around` device pixels), at most `limit` of them.
+  void readyTerrain(double x0, double y0, double x1, double y1, int around, int limit);
+  void dropTerrainBeyond(double x0, double y0, double x1, double y1, int around);
   void drawTerrainPart(double x0, double y0, double x1, double y1);
   void settle();
   bool offCanvas(double dx, double dy, int w, int h) const;

@@ -1,5 +1,6 @@
 #include "ui/terrain.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -16,16 +17,27 @@ constexpr TerrainPalette kMirror{"#665c49", "#baa779", "#a49368", "#d0bd88", "#a
 constexpr TerrainPalette kOrbit{"#252c43", "#7f8d96", "#576c7c", "#9c9f9c", "#6c7d83", "#a0abb0"};
 constexpr TerrainPalette kRift{"#223d42", "#688b83", "#466d65", "#9caa80", "#6b8d72", "#a0bdb6"};
 
+// Whether a shape within x0..x1, y0..y1 may touch the area being drawn.
+// The margin covers every stroke's width and antialiasing.
+bool inArea(const TerrainArea* area, double x0, double y0, double x1, double y1) {
+  constexpr double m = 8;
+  return !area || (x1 + m >= area->x0 && x0 - m <= area->x1 && y1 + m >= area->y0 && y0 - m <= area->y1);
+}
+
+// A blob left out still draws its numbers, so what follows stays the same.
 void blob(DrawList& list, TerrainRandom& rand, double cx, double cy, double rx, double ry,
-          std::string_view color) {
-  list.beginPath();
+          std::string_view color, const TerrainArea* area) {
+  bool drawn = inArea(area, cx - rx * 1.03, cy - ry * 1.03, cx + rx * 1.03, cy + ry * 1.03);
+  if (drawn) list.beginPath();
   for (int f = 0; f <= 30; ++f) {
     double a = f / 30.0 * 2 * kPi;
     double factor = 0.88 + rand.next() * 0.15;
+    if (!drawn) continue;
     double x = cx + std::cos(a) * rx * factor, y = cy + std::sin(a) * ry * factor;
     if (f == 0) list.moveTo(x, y);
     else list.lineTo(x, y);
   }
+  if (!drawn) return;
   list.closePath();
   list.fillStyle(color);
   list.fill();
@@ -54,7 +66,7 @@ void shorePath(DrawList& list) {
   list.closePath();
 }
 
-void drawTerrain(DrawList& list, std::string_view realm) {
+void drawTerrain(DrawList& list, std::string_view realm, const TerrainArea* area) {
   const TerrainPalette& p = terrainPalette(realm);
   TerrainRandom rand;
   list.save();
@@ -91,14 +103,14 @@ void drawTerrain(DrawList& list, std::string_view realm) {
   list.fillStyle(p.land);
   list.fillRect(0, 0, 3600, 2800);
 
-  blob(list, rand, 820, 780, 800, 700, p.patch1);
-  blob(list, rand, 2450, 1120, 760, 850, p.patch2);
-  blob(list, rand, 1880, 2450, 1700, 650, p.patch3);
-  blob(list, rand, 2870, 500, 500, 580, p.patch4);
+  blob(list, rand, 820, 780, 800, 700, p.patch1, area);
+  blob(list, rand, 2450, 1120, 760, 850, p.patch2, area);
+  blob(list, rand, 1880, 2450, 1700, 650, p.patch3, area);
+  blob(list, rand, 2870, 500, 500, 580, p.patch4, area);
   for (int c = 0; c < 680; ++c) {
     double cx = rand.next() * 3600, cy = rand.next() * 2800;
     double rx = 25 + rand.next() * 115, ry = 10 + rand.next() * 50;
-    blob(list, rand, cx, cy, rx, ry, c % 3 != 0 ? "#4b563314" : "#e6d6a21a");
+    blob(list, rand, cx, cy, rx, ry, c % 3 != 0 ? "#4b563314" : "#e6d6a21a", area);
   }
 
   list.lineCap("round");
@@ -119,6 +131,7 @@ void drawTerrain(DrawList& list, std::string_view realm) {
   for (int c = 0; c < 23000; ++c) {
     double x = rand.next() * 3600, y = rand.next() * 2800;
     double a = rand.next(), b = rand.next();
+    if (!inArea(area, x - 2, y - 8, x + 4, y)) continue;
     list.beginPath();
     list.moveTo(x, y);
     list.lineTo(x - 2, y - 3 - a * 5);
@@ -132,6 +145,8 @@ void drawTerrain(DrawList& list, std::string_view realm) {
   for (int c = 0; c < 950; ++c) {
     double x = rand.next() * 3600, y = rand.next() * 2800;
     double rx = 1 + rand.next() * 3, ry = 1 + rand.next() * 2;
+    double r = std::max(rx, ry);  // turned a little
+    if (!inArea(area, x - r, y - r, x + r, y + r)) continue;
     list.beginPath();
     list.ellipse(x, y, rx, ry, -0.4, 0, 2 * kPi);
     list.fillStyle(c % 3 != 0 ? "#484d3630" : "#eee1b73b");
@@ -143,6 +158,7 @@ void drawTerrain(DrawList& list, std::string_view realm) {
     list.lineWidth(3);
     for (int c = 0; c < 90; ++c) {
       double x = rand.next() * 3600, y = rand.next() * 2800;
+      if (!inArea(area, x, y - 30, x + 150, y + 2)) continue;
       list.beginPath();
       list.moveTo(x, y);
       list.quadTo(x + 70, y - 30, x + 150, y + 2);
@@ -154,6 +170,7 @@ void drawTerrain(DrawList& list, std::string_view realm) {
     for (int c = 0; c < 110; ++c) {
       double x = std::round(rand.next() * 3600 / 120) * 120;
       double y = std::round(rand.next() * 2800 / 90) * 90;
+      if (!inArea(area, x, y, x + 90, y + 55)) continue;
       list.beginPath();
       list.rect(x, y, 90, 55);
       list.stroke();
@@ -168,6 +185,7 @@ void drawTerrain(DrawList& list, std::string_view realm) {
     list.lineWidth(4);
     for (int c = 0; c < 45; ++c) {
       double x = rand.next() * 3600, y = rand.next() * 2800;
+      if (!inArea(area, x, y - 15, x + 89, y + 18)) continue;
       list.beginPath();
       list.moveTo(x, y);
       list.lineTo(x + 30, y - 15);
@@ -180,6 +198,7 @@ void drawTerrain(DrawList& list, std::string_view realm) {
     for (int c = 0; c < 900; ++c) {
       double x = rand.next() * 3600, y = rand.next() * 2800;
       double rx = 5 + rand.next() * 20, ry = 2 + rand.next() * 7;
+      if (!inArea(area, x - rx, y - ry, x + rx, y + ry)) continue;
       list.beginPath();
       list.ellipse(x, y, rx, ry, 0, 0, 2 * kPi);
       list.fill();

@@ -1,7 +1,7 @@
 // The terrain picture of a realm: sea, waves, shore, land patches, the old
-// road, grass and pebbles, drawn once into an offscreen surface. A private
-// generator with a fixed seed makes every realm's picture the same in every
-// journey.
+// road, grass and pebbles, drawn into offscreen surfaces whole or a tile at
+// a time. A private generator with a fixed seed makes every realm's picture
+// the same in every journey, and every tile a part of it.
 #pragma once
 
 #include "core/draw_list.h"
@@ -32,8 +32,15 @@ const TerrainPalette& terrainPalette(std::string_view realm);
 // Adds the island outline (361 points) to the current path.
 void shorePath(DrawList& list);
 
+// A part of the map, in world units.
+struct TerrainArea {
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
 // Draws the realm's terrain in world units (0..3600 by 0..2800) into the
-// list's current target, whose transform the caller has set.
-void drawTerrain(DrawList& list, std::string_view realm);
+// list's current target, whose transform the caller has set. Given an area,
+// it leaves out the small shapes that cannot touch it: the rest is drawn
+// call for call as the whole picture draws it.
+void drawTerrain(DrawList& list, std::string_view realm, const TerrainArea* area = nullptr);
 
 }  // namespace qiongli
