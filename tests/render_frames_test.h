@@ -70,20 +70,39 @@ class PictureLog {
     double lineWidth = 1, alpha = 1, shadowBlur = 0;
   };
   // A path's text, written out only when it paints or clips: most of a
-  // large picture's calls miss a tile.
+  // large picture's calls miss a tile. A subpath that cannot touch the
+  // surface is left out of it, as a call that cannot is.
   struct Path {
     std::string tags;  // kNumber stands for the next number
     std::vector<double> nums;
+    struct Sub {
+      std::size_t tag = 0, num = 0;
+      double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    };
+    std::vector<Sub> subs;
     static constexpr char kNumber = '\x01';
     Path& operator+=(std::string_view t) { return tags += t, *this; }
     Path& operator+=(double v) { return tags += kNumber, nums.push_back(v), *this; }
-    void clear() { tags.clear(), nums.clear(); }
-    std::string text() const {
+    void clear() { tags.clear(), nums.clear(), subs.clear(); }
+    void startSub() { subs.push_back({tags.size(), nums.size()}); }
+    void extend(double X, double Y, double grow) {
+      if (subs.empty()) subs.push_back({});  // a path begun without a move
+      Sub& b = subs.back();
+      b.x0 = std::min(b.x0, X - grow), b.y0 = std::min(b.y0, Y - grow);
+      b.x1 = std::max(b.x1, X + grow), b.y1 = std::max(b.y1, Y + grow);
+    }
+    // The subpaths that, grown by `grow`, touch a w x h surface (all of
+    // them on the world canvas, as its records were written).
+    std::string text(double w, double h, double grow, bool all) const {
       std::string out;
-      std::size_t k = 0;
-      for (char c : tags) {
-        if (c == kNumber) out += num(nums[k++]);
-        else out += c;
+      for (std::size_t i = 0; i < subs.size(); ++i) {
+        const Sub& b = subs[i];
+        if (!all && (b.x1 + grow < 0 || b.y1 + grow < 0 || b.x0 - grow > w || b.y0 - grow > h)) continue;
+        std::size_t end = i + 1 < subs.size() ? subs[i + 1].tag : tags.size(), k = b.num;
+        for (std::size_t t = b.tag; t < end; ++t) {
+          if (tags[t] == kNumber) out += num(nums[k++]);
+          else out += tags[t];
+        }
       }
       return out;
     }
@@ -165,6 +184,7 @@ class PictureLog {
   void point(Surface& s, double x, double y, double grow = 0) {
     double X, Y;
     s.state.m.apply(x, y, X, Y);
+    s.path.extend(X, Y, grow);
     s.path += X, s.path += ",", s.path += Y, s.path += " ";
     s.x0 = std::min(s.x0, X - grow), s.y0 = std::min(s.y0, Y - grow);
     s.x1 = std::max(s.x1, X + grow), s.y1 = std::max(s.y1, Y + grow);
@@ -317,13 +337,13 @@ class PictureLog {
         break;
       }
       case Op::BeginPath: s.path.clear(), s.x0 = s.y0 = 1e300, s.x1 = s.y1 = -1e300; break;
-      case Op::MoveTo: s.path += "M"; point(s, a[0], a[1]); break;
+      case Op::MoveTo: s.path.startSub(), s.path += "M"; point(s, a[0], a[1]); break;
       case Op::LineTo: s.path += "L"; point(s, a[0], a[1]); break;
       case Op::QuadTo: s.path += "Q"; point(s, a[0], a[1]); point(s, a[2], a[3]); break;
       case Op::BezierTo: s.path += "C"; point(s, a[0], a[1]); point(s, a[2], a[3]); point(s, a[4], a[5]); break;
       case Op::ClosePath: s.path += "Z "; break;
       case Op::Rect:
-        s.path += "R";
+        s.path.startSub(), s.path += "R";
         point(s, a[0], a[1]); point(s, a[0] + a[2], a[1]); point(s, a[0] + a[2], a[1] + a[3]); point(s, a[0], a[1] + a[3]);
         break;
       case Op::Arc: case Op::Ellipse: {
@@ -340,11 +360,11 @@ class PictureLog {
         double grow = code == Op::Stroke ? st.lineWidth * st.m.scale() * 2 : 0;
         grow += st.shadowBlur * 2;
         if (!touches(s, s.x0 - grow, s.y0 - grow, s.x1 + grow, s.y1 + grow)) break;
-        paint(s, std::string(code == Op::Fill ? "fill " : "stroke ") + s.path.text() +
+        paint(s, std::string(code == Op::Fill ? "fill " : "stroke ") + s.path.text(s.w, s.h, grow, target_ == 0) +
                      stateText(st, code == Op::Fill, code == Op::Stroke));
         break;
       }
-      case Op::Clip: st.clip = std::to_string(fnv1a(s.path.text())); break;
+      case Op::Clip: st.clip = std::to_string(fnv1a(s.path.text(s.w, s.h, 0, target_ == 0))); break;
       case Op::FillRect: case Op::ClearRect: {
         double X[4], Y[4];
         st.m.apply(a[0], a[1], X[0], Y[0]);

@@ -3,6 +3,7 @@
 #include "core/journey.h"
 #include "core/survival.h"
 #include "game/install.h"
+#include "tests/render_frames_test.h"
 #include "tests/scoped_module.h"
 #include "ui/memory_platform.h"
 #include "ui/renderer.h"
@@ -367,38 +368,58 @@ TEST_F(RenderTest, TheDarknessIsDrawnAgainOnlyWhenItsLightsMoveOnTheScreen) {
   EXPECT_EQ(frame(), std::pair(1, 1)) << "a new buffer size";
 }
 
-TEST_F(RenderTest, TheTerrainKeepsTheTilesNearTheViewAndMakesThemAhead) {
-  // Terrain surfaces alive after each frame, and how many a frame made.
+TEST_F(RenderTest, TheTerrainKeepsTheTilesNearTheViewAndMakesThemBetweenFrames) {
+  // Terrain surfaces alive, and how many the last list made.
   std::set<int> live;
-  auto frame = [&] {
-    renderer.render(state, 0.016);
-    int made = 0;
+  auto made = [&] {
+    int n = 0;
     const std::vector<float>& ops = surface.lastOps;
     for (std::size_t i = 0; i < ops.size(); i += 1 + DrawList::argCount(static_cast<Op>(ops[i]), &ops[i + 1])) {
       auto op = static_cast<Op>(ops[i]);
       if (op == Op::CreateSurface && ops[i + 4] >= 0 &&
           renderer.list().textAt(static_cast<std::size_t>(ops[i + 4])) == "设备无法创建地形画布")
-        live.insert(static_cast<int>(ops[i + 1])), ++made;
+        live.insert(static_cast<int>(ops[i + 1])), ++n;
       if (op == Op::ReleaseSurface) live.erase(static_cast<int>(ops[i + 1]));
     }
-    return made;
+    return n;
   };
-  frame();  // the first picture goes without the terrain
+  // Every tile laid down holds its part of the whole picture.
+  testkit::PictureLog log;
+  DrawList whole;
+  whole.setTransform(1, 0, 0, 1, 0, 0);
+  drawTerrain(whole, "home");
+  log.tiledPicture(whole, 3600, 2800);
+  log.worldSize(surface.bufferWidth, surface.bufferHeight);
+  auto strayTiles = [&] {
+    std::istringstream lines(log.frame(surface.lastOps, renderer.list()));
+    int stray = 0;
+    for (std::string line; std::getline(lines, line);)
+      if (line.starts_with("image surface") && line.find(" 3600x2800 ") == std::string::npos &&
+          line.find(" 1280x820 ") == std::string::npos)  // the vignette, the size of the screen
+        ++stray;
+    return stray;
+  };
+  renderer.render(state, 0.016);  // the first picture goes without the terrain
+  made(), strayTiles();
   // Across the island and down its far side, a little faster than a player runs.
   std::vector<Point> path;
   for (double x = 100; x <= 3500; x += 6) path.push_back({x, 1400 + (x - 1800) / 4});
   for (double y = 1825; y >= 100; y -= 6) path.push_back({3500, y});
-  bool first = true;
-  for (const Point& at : path) {
+  for (std::size_t step = 0; step < path.size(); ++step) {
+    const Point& at = path[step];
     state.player.x = at.x, state.player.y = at.y;
     renderer.camera = at;
-    int made = frame();
-    // 1280 x 820 and 256 pixels around it span at most 5 x 4 tiles of 512.
-    ASSERT_LE(live.size(), 20u) << "at " << at.x << "," << at.y;
-    if (!first) {
-      ASSERT_LE(made, 1) << "the tiles in view were made ahead, at " << at.x << "," << at.y;
+    renderer.render(state, 0.016);
+    int inFrame = made();
+    ASSERT_EQ(strayTiles(), 0) << "at " << at.x << "," << at.y;
+    if (step > 0) {
+      ASSERT_EQ(inFrame, 0) << "the tiles in view were made ahead, at " << at.x << "," << at.y;
     }
-    first = false;
+    renderer.idle();
+    ASSERT_LE(made(), 1) << "at " << at.x << "," << at.y;
+    log.frame(surface.lastOps, renderer.list());
+    // 1280 x 820 and 320 pixels around it span at most 5 x 4 tiles of 512.
+    ASSERT_LE(live.size(), 20u) << "at " << at.x << "," << at.y;
   }
 }
 

@@ -189,6 +189,12 @@ Controls App::heldControls() const {
   return c;
 }
 
+bool App::idleWanted() const { return renderer_->idleWanted(); }
+
+void App::idleStep() {
+  if (dom_.visible()) renderer_->idle();
+}
+
 void App::frameStep(double now) {
   WorldRenderer& r = *renderer_;
   const bool visible = dom_.visible();

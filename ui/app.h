@@ -163,6 +163,10 @@ class App {
   void start();
   // One frame at the display clock `now` (milliseconds).
   void frameStep(double now);
+  // Work for the time between frames (a terrain tile near the view); the
+  // page calls idleStep while idleWanted says there is some.
+  bool idleWanted() const;
+  void idleStep();
 
   // Page events.
   void blur();

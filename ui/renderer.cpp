@@ -242,40 +242,54 @@ void WorldRenderer::makeTerrain(std::string_view realm) {
   terrainColumns_ = (terrainWidth_ + kTerrainTile - 1) / kTerrainTile;
   terrainRows_ = (terrainHeight_ + kTerrainTile - 1) / kTerrainTile;
   terrainTiles_.assign(static_cast<std::size_t>(terrainColumns_) * terrainRows_, 0);
+  terrainNext_ = -1;
 }
 
 // A tile is drawn from the terrain's own calls that can touch it, under the
-// whole picture's transform moved by whole pixels: the very pixels the whole
-// picture holds there.
-void WorldRenderer::makeTerrainTile(std::size_t i) {
+// whole picture's transform moved by whole pixels: the very calls the whole
+// picture makes there.
+void WorldRenderer::drawTerrainTile(std::size_t i) {
   int tx = static_cast<int>(i) % terrainColumns_ * kTerrainTile, ty = static_cast<int>(i) / terrainColumns_ * kTerrainTile;
   int x0 = std::max(0, tx - kTerrainRim), y0 = std::max(0, ty - kTerrainRim);
   int x1 = std::min(terrainWidth_, tx + kTerrainTile + kTerrainRim);
   int y1 = std::min(terrainHeight_, ty + kTerrainTile + kTerrainRim);
-  int tile = newHandle();
-  list_.createSurface(tile, x1 - x0, y1 - y0, kTerrainFail);
-  list_.target(tile);
+  terrainTiles_[i] = newHandle();
+  list_.createSurface(terrainTiles_[i], x1 - x0, y1 - y0, kTerrainFail);
+  list_.target(terrainTiles_[i]);
   double ts = terrainScale_;
   list_.setTransform(ts, 0, 0, ts, -x0, -y0);
   TerrainArea area{x0 / ts, y0 / ts, x1 / ts, y1 / ts};
   drawTerrain(list_, terrainId_, &area);
   list_.target(0);
-  terrainTiles_[i] = tile;
 }
 
-void WorldRenderer::readyTerrain(double x0, double y0, double x1, double y1, int around, int limit) {
+void WorldRenderer::readyTerrain(double x0, double y0, double x1, double y1, int ahead) {
   double ts = terrainScale_;
-  int c0 = std::max(0, static_cast<int>(std::floor((x0 * ts - around) / kTerrainTile)));
-  int r0 = std::max(0, static_cast<int>(std::floor((y0 * ts - around) / kTerrainTile)));
-  int c1 = std::min(terrainColumns_ - 1, static_cast<int>(std::floor((x1 * ts + around) / kTerrainTile)));
-  int r1 = std::min(terrainRows_ - 1, static_cast<int>(std::floor((y1 * ts + around) / kTerrainTile)));
-  for (int r = r0; r <= r1 && limit > 0; ++r)
-    for (int c = c0; c <= c1 && limit > 0; ++c) {
-      std::size_t i = static_cast<std::size_t>(r) * terrainColumns_ + c;
-      if (terrainTiles_[i]) continue;
-      makeTerrainTile(i);
-      --limit;
-    }
+  auto tilesOver = [&](int around, auto&& each) {
+    int c0 = std::max(0, static_cast<int>(std::floor((x0 * ts - around) / kTerrainTile)));
+    int r0 = std::max(0, static_cast<int>(std::floor((y0 * ts - around) / kTerrainTile)));
+    int c1 = std::min(terrainColumns_ - 1, static_cast<int>(std::floor((x1 * ts + around) / kTerrainTile)));
+    int r1 = std::min(terrainRows_ - 1, static_cast<int>(std::floor((y1 * ts + around) / kTerrainTile)));
+    for (int r = r0; r <= r1; ++r)
+      for (int c = c0; c <= c1; ++c)
+        if (!each(r * terrainColumns_ + c)) return;
+  };
+  tilesOver(0, [&](int i) {
+    if (!terrainTiles_[i]) drawTerrainTile(i);
+    return true;
+  });
+  terrainNext_ = -1;
+  tilesOver(ahead, [&](int i) {
+    if (!terrainTiles_[i]) terrainNext_ = i;
+    return terrainNext_ < 0;
+  });
+}
+
+void WorldRenderer::idle() {
+  if (terrainNext_ < 0 || isContextLost) return;
+  if (!terrainTiles_[terrainNext_]) drawTerrainTile(terrainNext_);
+  terrainNext_ = -1;  // the next frame picks another
+  flush();
 }
 
 void WorldRenderer::dropTerrainBeyond(double x0, double y0, double x1, double y1, int around) {
@@ -289,6 +303,7 @@ void WorldRenderer::dropTerrainBeyond(double x0, double y0, double x1, double y1
     if (near) continue;
     list_.releaseSurface(terrainTiles_[i]);
     terrainTiles_[i] = 0;
+    if (static_cast<int>(i) == terrainNext_) terrainNext_ = -1;
   }
 }
 
@@ -557,9 +572,8 @@ void WorldRenderer::render(const GameState& state, double dt) {
   top_ = camera.y - h_ / 2 / zoom;
   double right = left_ + w_ / zoom, bottom = top_ + h_ / zoom;
   if (!terrainPending_) {
-    // The tiles in view now, one more near it each frame, none far from it.
-    readyTerrain(left_, top_, right, bottom, 0, std::numeric_limits<int>::max());
-    readyTerrain(left_, top_, right, bottom, kTerrainAhead, 1);
+    // The tiles in view now, those near it between frames, none far from it.
+    readyTerrain(left_, top_, right, bottom, kTerrainAhead);
     dropTerrainBeyond(left_, top_, right, bottom, kTerrainKeep);
   }
   index_.update(state);
@@ -1348,7 +1362,7 @@ void WorldRenderer::drawMap(std::string_view canvasId, double width, double heig
   std::string realm = currentRealm(state);
   if (realm != terrainId_ && !firstPicture_) makeTerrain(realm);
   if (terrainPending_) mapsWithoutTerrain_[std::string(canvasId)] = {width, height, full};
-  if (!mapTerrain_ && !terrainPending_) readyTerrain(0, 0, 3600, 2800, 0, std::numeric_limits<int>::max());
+  if (!mapTerrain_ && !terrainPending_) readyTerrain(0, 0, 3600, 2800, 0);
   auto [it, fresh] = mapCanvases_.try_emplace(std::string(canvasId), 0);
   if (fresh) {
     it->second = newHandle();

@@ -114,6 +114,9 @@ class WorldRenderer : public Painter {
 
   bool mobile() const { return mobile_; }
   double terrainScale() const { return terrainScale_; }
+  // Work waiting for the time between frames: a tile near the view.
+  bool idleWanted() const { return terrainNext_ >= 0; }
+  void idle();
   double width() const { return w_; }
   double height() const { return h_; }
   BufferSize buffer() const { return buffer_; }
@@ -182,17 +185,18 @@ class WorldRenderer : public Painter {
   // The terrain picture in tiles: a browser draws a frame's copy from one
   // picture this large at once, in the middle of the frame, rather than with
   // the rest when the page paints. Each tile holds a rim of its neighbours.
-  // Only the tiles near the view are kept (the whole picture is 40 MB); the
-  // others are drawn again when the view comes near.
+  // Only the tiles near the view are kept (the whole picture is 40 MB). A
+  // tile in view is drawn in the frame; one coming near it, between frames.
   static constexpr int kTerrainTile = 512, kTerrainRim = 2;
-  static constexpr int kTerrainAhead = 128, kTerrainKeep = 256;  // terrain pixels around the view
+  static constexpr int kTerrainAhead = 192, kTerrainKeep = 320;  // terrain pixels around the view
   std::vector<int> terrainTiles_;  // row by row; 0 while not drawn
   int terrainColumns_ = 0, terrainRows_ = 0, terrainWidth_ = 0, terrainHeight_ = 0;
+  int terrainNext_ = -1;  // the tile to draw between frames
   int mapTerrain_ = 0;
-  void makeTerrainTile(std::size_t i);
-  // Draws the missing tiles over x0..x1, y0..y1 (world units, widened by
-  // `around` device pixels), at most `limit` of them.
-  void readyTerrain(double x0, double y0, double x1, double y1, int around, int limit);
+  void drawTerrainTile(std::size_t i);
+  // Draws the tiles over x0..x1, y0..y1 (world units) now, and picks the
+  // next tile within `ahead` terrain pixels of it to draw between frames.
+  void readyTerrain(double x0, double y0, double x1, double y1, int ahead);
   void dropTerrainBeyond(double x0, double y0, double x1, double y1, int around);
   void drawTerrainPart(double x0, double y0, double x1, double y1);
   void settle();

@@ -73,12 +73,13 @@ void drawTerrain(DrawList& list, std::string_view realm, const TerrainArea* area
   list.fillStyle(p.sea);
   list.fillRect(0, 0, 3600, 2800);
 
-  // Waves never overlap, so one path holds them all.
+  // Waves never overlap, so one path holds them all (those near the area).
   list.strokeStyle("#adc1a426");
   list.lineWidth(2);
   list.beginPath();
   for (double y = 15; y < 2800; y += 31) {
     for (double x = rand.next() * 100; x < 3600; x += 120 + rand.next() * 60) {
+      if (!inArea(area, x, y, x + 42, y + 6)) continue;
       list.moveTo(x, y);
       list.quadTo(x + 22, y + 6, x + 42, y);
     }

@@ -39,8 +39,8 @@ struct TerrainArea {
 
 // Draws the realm's terrain in world units (0..3600 by 0..2800) into the
 // list's current target, whose transform the caller has set. Given an area,
-// it leaves out the small shapes that cannot touch it: the rest is drawn
-// call for call as the whole picture draws it.
+// it leaves out the small shapes (and waves) that cannot touch it: the rest
+// is drawn call for call as the whole picture draws it.
 void drawTerrain(DrawList& list, std::string_view realm, const TerrainArea* area = nullptr);
 
 }  // namespace qiongli

@@ -172,6 +172,15 @@
       }
     };
 
+    // Work the game has between frames (terrain near the view) runs after
+    // the frame is painted, when the page is idle.
+    const later = window.requestIdleCallback ? (f) => window.requestIdleCallback(f, { timeout: 100 })
+      : (f) => setTimeout(f, 0);
+    let idleQueued = false;
+    const idle = () => {
+      idleQueued = false;
+      game._qiongli_idle();
+    };
     let first = true;
     const frame = (now) => {
       if (first) {
@@ -179,7 +188,10 @@
         mark('frame');
       }
       pollPads();
-      game._qiongli_frame(now);
+      if (game._qiongli_frame(now) && !idleQueued) {
+        idleQueued = true;
+        later(idle);
+      }
       requestAnimationFrame(frame);
     };
     requestAnimationFrame(frame);

@@ -206,8 +206,14 @@ EMSCRIPTEN_KEEPALIVE void qiongli_start() {
   page->app.start();
 }
 
-EMSCRIPTEN_KEEPALIVE void qiongli_frame(double now) {
-  if (page) page->app.frameStep(now);
+// Whether there is work for the time between frames.
+EMSCRIPTEN_KEEPALIVE int qiongli_frame(double now) {
+  if (!page) return 0;
+  page->app.frameStep(now);
+  return page->app.idleWanted() ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE void qiongli_idle() {
+  if (page) page->app.idleStep();
 }
 
 EMSCRIPTEN_KEEPALIVE void qiongli_viewport() {
