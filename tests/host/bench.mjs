@@ -14,7 +14,8 @@
 // memory: resident memory of every process of the window (RSS, PSS, USS
 //         from /proc/PID/smaps_rollup) after 30 s of play: the game with a
 //         journey started and the movement keys held in turn; the fixture
-//         page left open as long, for comparison.
+//         page left open as long, for comparison; and what the game adds to
+//         the web process by kind of mapping (/proc/PID/smaps).
 // Extra environment (WEBKIT_DISABLE_DMABUF_RENDERER, ...) reaches the windows.
 import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -105,6 +106,33 @@ function descendants(pid) {
   return out;
 }
 
+// A process's private memory by kind of mapping (kB): the malloc heap,
+// anonymous mappings by size (JavaScript and WebAssembly heaps, canvases,
+// code made at run time), and each file mapped (libraries, fonts).
+function privateByKind(pid) {
+  const kinds = {};
+  let kind = null;
+  let text = '';
+  try {
+    text = fs.readFileSync(`/proc/${pid}/smaps`, 'utf8');
+  } catch {
+    return kinds;
+  }
+  for (const line of text.split('\n')) {
+    const m = line.match(/^([0-9a-f]+)-([0-9a-f]+) (\S+) \S+ \S+ \S+\s*(.*)$/);
+    if (m) {
+      const size = (parseInt(m[2], 16) - parseInt(m[1], 16)) / 1024;
+      const name = m[4].trim();
+      if (name === '') kind = `anonymous ${m[3].includes('x') ? 'code' : size >= 8192 ? '8 MB+' : size >= 1024 ? '1-8 MB' : 'under 1 MB'}`;
+      else kind = name.startsWith('[') ? name : path.basename(name);
+      continue;
+    }
+    const p = line.match(/^Private_(?:Clean|Dirty):\s+(\d+) kB/);
+    if (p && kind) kinds[kind] = (kinds[kind] || 0) + Number(p[1]);
+  }
+  return kinds;
+}
+
 function memoryOf(pid) {
   const rows = [];
   for (const p of descendants(pid)) {
@@ -117,8 +145,10 @@ function memoryOf(pid) {
     const rollup = `/proc/${p}/smaps_rollup`;
     const rss = readKb(rollup, 'Rss');
     if (!rss) continue;
+    const process = p === pid ? 'ui' : name.replace(/^WebKitWebProces.*/, 'web').replace(/^WebKitNetworkP.*/, 'network');
     rows.push({
-      process: p === pid ? 'ui' : name.replace(/^WebKitWebProces.*/, 'web').replace(/^WebKitNetworkP.*/, 'network'),
+      process,
+      kinds: process === 'web' ? privateByKind(p) : undefined,
       rssMb: rss / 1024,
       pssMb: readKb(rollup, 'Pss') / 1024,
       ussMb: (readKb(rollup, 'Private_Clean') + readKb(rollup, 'Private_Dirty')) / 1024,
@@ -224,10 +254,23 @@ async function memoryFigures() {
   };
   const game = report('game', games);
   const fixture = report('fixture', fixtures);
-  if (game.web && fixture.web)
+  if (game.web && fixture.web) {
     console.log(JSON.stringify({ desktop: 'memory', gameAddsToWebProcess: {
       rssMb: round(game.web.rssMb - fixture.web.rssMb), pssMb: round(game.web.pssMb - fixture.web.pssMb),
       ussMb: round(game.web.ussMb - fixture.web.ussMb) } }));
+    // Where the game's share goes: the median of each kind, the largest first.
+    const kindsOf = (samples) => {
+      const all = {};
+      for (const rows of samples)
+        for (const row of rows)
+          if (row.kinds) for (const [k, kb] of Object.entries(row.kinds)) (all[k] ||= []).push(kb);
+      return Object.fromEntries(Object.entries(all).map(([k, xs]) => [k, median(xs)]));
+    };
+    const g = kindsOf(games), f = kindsOf(fixtures);
+    const added = Object.keys(g).map((k) => [k, round((g[k] - (f[k] || 0)) / 1024)])
+      .filter(([, mb]) => Math.abs(mb) >= 1).sort((a, b) => b[1] - a[1]);
+    console.log(JSON.stringify({ desktop: 'memory', gameAddsByKindMb: Object.fromEntries(added) }));
+  }
 }
 
 try {
