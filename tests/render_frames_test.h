@@ -25,6 +25,17 @@ inline unsigned long long fnv1a(std::string_view s, unsigned long long h = 14695
   return h;
 }
 
+// Calls f(op, its arguments, their count) for each command of a list.
+template <class F>
+void eachOp(const std::vector<float>& ops, F&& f) {
+  for (std::size_t i = 0; i < ops.size();) {
+    auto code = static_cast<Op>(ops[i]);
+    int n = DrawList::argCount(code, &ops[i + 1]);
+    f(code, &ops[i + 1], n);
+    i += 1 + static_cast<std::size_t>(n);
+  }
+}
+
 class PictureLog {
  public:
   // Replays one frame's list; returns what it painted on the world canvas.
@@ -32,12 +43,7 @@ class PictureLog {
     std::string out;
     out_ = &out;
     target_ = 0;
-    for (std::size_t i = 0; i < ops.size();) {
-      auto code = static_cast<Op>(ops[i]);
-      int n = DrawList::argCount(code, &ops[i + 1]);
-      step(code, &ops[i + 1], n, list);
-      i += 1 + static_cast<std::size_t>(n);
-    }
+    eachOp(ops, [&](Op code, const float* a, int n) { step(code, a, n, list); });
     flushParts();
     out_ = nullptr;
     return out;
@@ -49,7 +55,7 @@ class PictureLog {
   // those calls paint when moved by the surface's own whole-pixel offset is
   // a window on that picture, and logged as drawn from it.
   void tiledPicture(const DrawList& list, double w, double h) {
-    tiled_ = {list.ops(), &list, w, h, {}, {}};
+    tiled_ = {list.ops(), &list, {}, {}};
     tiled_.name = "surface " + std::to_string(contentOf(w, h, 0, 0)) + " " + num(w) + "x" + num(h);
   }
 
@@ -81,6 +87,13 @@ class PictureLog {
     };
     std::vector<Sub> subs;
     static constexpr char kNumber = '\x01';
+    // Whether the whole path, grown by `grow`, touches a w x h surface.
+    bool touches(double w, double h, double grow) const {
+      double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+      for (const Sub& b : subs)
+        x0 = std::min(x0, b.x0), y0 = std::min(y0, b.y0), x1 = std::max(x1, b.x1), y1 = std::max(y1, b.y1);
+      return x1 + grow >= 0 && y1 + grow >= 0 && x0 - grow <= w && y0 - grow <= h;
+    }
     Path& operator+=(std::string_view t) { return tags += t, *this; }
     Path& operator+=(double v) { return tags += kNumber, nums.push_back(v), *this; }
     void clear() { tags.clear(), nums.clear(), subs.clear(); }
@@ -112,23 +125,19 @@ class PictureLog {
     State state;
     std::vector<State> saved;
     Path path;                                     // device-space segments
-    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;  // the path's bounds
     unsigned long long content = 1469598103934665603ull;       // what was drawn into it
     std::string picture;  // sprite rasters: the picture and size they hold
     // A surface made as a copy, pixel for pixel, of part of another is a
     // window on it: what is drawn from it is logged as drawn from that one.
     std::string windowOn;
     double windowX = 0, windowY = 0;
-    // The offset of the first transform set on it, and the content last
-    // checked against the tiled picture there.
+    // The offset of the first transform set on it.
     bool placed = false;
     double originX = 0, originY = 0;
-    unsigned long long checked = 0;
   };
   struct Tiled {
     std::vector<float> ops;
     const DrawList* list = nullptr;
-    double w = 0, h = 0;
     std::string name;
     std::map<std::array<double, 4>, unsigned long long> contents;  // by w, h, x, y
   };
@@ -144,19 +153,12 @@ class PictureLog {
     part.surfaces_[1].w = w, part.surfaces_[1].h = h;
     part.target_ = 1;
     part.shiftX_ = x, part.shiftY_ = y;
-    const std::vector<float>& ops = tiled_.ops;
-    for (std::size_t i = 0; i < ops.size();) {
-      auto code = static_cast<Op>(ops[i]);
-      int n = DrawList::argCount(code, &ops[i + 1]);
-      part.step(code, &ops[i + 1], n, *tiled_.list);
-      i += 1 + static_cast<std::size_t>(n);
-    }
+    eachOp(tiled_.ops, [&](Op code, const float* a, int n) { part.step(code, a, n, *tiled_.list); });
     return it->second = part.surfaces_[1].content;
   }
   // Makes a surface a window on the tiled picture when it holds a part of it.
   void seeTile(Surface& s) {
-    if (!tiled_.list || !s.windowOn.empty() || !s.placed || s.checked == s.content) return;
-    s.checked = s.content;
+    if (!tiled_.list || !s.windowOn.empty() || !s.placed) return;
     if (contentOf(s.w, s.h, s.originX, s.originY) != s.content) return;
     s.windowOn = tiled_.name, s.windowX = s.originX, s.windowY = s.originY;
   }
@@ -186,8 +188,6 @@ class PictureLog {
     s.state.m.apply(x, y, X, Y);
     s.path.extend(X, Y, grow);
     s.path += X, s.path += ",", s.path += Y, s.path += " ";
-    s.x0 = std::min(s.x0, X - grow), s.y0 = std::min(s.y0, Y - grow);
-    s.x1 = std::max(s.x1, X + grow), s.y1 = std::max(s.y1, Y + grow);
   }
   bool touches(const Surface& s, double x0, double y0, double x1, double y1) const {
     return x1 >= 0 && y1 >= 0 && x0 <= s.w && y0 <= s.h;
@@ -336,7 +336,7 @@ class PictureLog {
         st.fill += ")";
         break;
       }
-      case Op::BeginPath: s.path.clear(), s.x0 = s.y0 = 1e300, s.x1 = s.y1 = -1e300; break;
+      case Op::BeginPath: s.path.clear(); break;
       case Op::MoveTo: s.path.startSub(), s.path += "M"; point(s, a[0], a[1]); break;
       case Op::LineTo: s.path += "L"; point(s, a[0], a[1]); break;
       case Op::QuadTo: s.path += "Q"; point(s, a[0], a[1]); point(s, a[2], a[3]); break;
@@ -359,7 +359,7 @@ class PictureLog {
       case Op::Fill: case Op::Stroke: {
         double grow = code == Op::Stroke ? st.lineWidth * st.m.scale() * 2 : 0;
         grow += st.shadowBlur * 2;
-        if (!touches(s, s.x0 - grow, s.y0 - grow, s.x1 + grow, s.y1 + grow)) break;
+        if (!s.path.touches(s.w, s.h, grow)) break;
         paint(s, std::string(code == Op::Fill ? "fill " : "stroke ") + s.path.text(s.w, s.h, grow, target_ == 0) +
                      stateText(st, code == Op::Fill, code == Op::Stroke));
         break;

@@ -331,26 +331,19 @@ TEST_F(RenderTest, NightWarningTooltipAndFloatingTexts) {
 
 TEST_F(RenderTest, TheDarknessIsDrawnAgainOnlyWhenItsLightsMoveOnTheScreen) {
   state.time = 250;  // night
-  Building fire;
-  fire.id = "b-fire";
-  fire.type = "campfire";
-  fire.x = state.player.x + 100;
-  fire.y = state.player.y;
-  fire.fuel = 300;
-  state.buildings.push_back(fire);
+  state.buildings.push_back(
+      {.id = "b-fire", .type = "campfire", .x = state.player.x + 100, .y = state.player.y, .fuel = 300});
   // Frames drawn into the darkness buffer, and frames laying it down.
   int buffer = 0;
   auto frame = [&] {
     renderer.render(state, 0.016);
     int drawn = 0, laid = 0, target = 0;
-    const std::vector<float>& ops = surface.lastOps;
-    for (std::size_t i = 0; i < ops.size(); i += 1 + DrawList::argCount(static_cast<Op>(ops[i]), &ops[i + 1])) {
-      auto op = static_cast<Op>(ops[i]);
-      if (op == Op::Target) target = static_cast<int>(ops[i + 1]);
-      if (op == Op::FillStyle && target && renderer.list().textAt(static_cast<std::size_t>(ops[i + 1])) == "#0a1825")
+    testkit::eachOp(surface.lastOps, [&](Op op, const float* a, int) {
+      if (op == Op::Target) target = static_cast<int>(a[0]);
+      if (op == Op::FillStyle && target && renderer.list().textAt(static_cast<std::size_t>(a[0])) == "#0a1825")
         ++drawn, buffer = target;
-      if (op == Op::DrawSurface && !target && static_cast<int>(ops[i + 1]) == buffer) ++laid;
-    }
+      if (op == Op::DrawSurface && !target && static_cast<int>(a[0]) == buffer) ++laid;
+    });
     return std::pair{drawn, laid};
   };
   renderer.camera = {state.player.x, state.player.y};
@@ -373,14 +366,12 @@ TEST_F(RenderTest, TheTerrainKeepsTheTilesNearTheViewAndMakesThemBetweenFrames) 
   std::set<int> live;
   auto made = [&] {
     int n = 0;
-    const std::vector<float>& ops = surface.lastOps;
-    for (std::size_t i = 0; i < ops.size(); i += 1 + DrawList::argCount(static_cast<Op>(ops[i]), &ops[i + 1])) {
-      auto op = static_cast<Op>(ops[i]);
-      if (op == Op::CreateSurface && ops[i + 4] >= 0 &&
-          renderer.list().textAt(static_cast<std::size_t>(ops[i + 4])) == "设备无法创建地形画布")
-        live.insert(static_cast<int>(ops[i + 1])), ++n;
-      if (op == Op::ReleaseSurface) live.erase(static_cast<int>(ops[i + 1]));
-    }
+    testkit::eachOp(surface.lastOps, [&](Op op, const float* a, int) {
+      if (op == Op::CreateSurface && a[3] >= 0 &&
+          renderer.list().textAt(static_cast<std::size_t>(a[3])) == "设备无法创建地形画布")
+        live.insert(static_cast<int>(a[0])), ++n;
+      if (op == Op::ReleaseSurface) live.erase(static_cast<int>(a[0]));
+    });
     return n;
   };
   // Every tile laid down holds its part of the whole picture.

@@ -244,44 +244,49 @@ void WorldRenderer::makeTerrain(std::string_view realm) {
   terrainNext_ = -1;
 }
 
+WorldRenderer::TerrainTile WorldRenderer::terrainTile(std::size_t i) const {
+  TerrainTile t;
+  t.x = static_cast<int>(i) % terrainColumns_ * kTerrainTile;
+  t.y = static_cast<int>(i) / terrainColumns_ * kTerrainTile;
+  t.x0 = std::max(0, t.x - kTerrainRim), t.y0 = std::max(0, t.y - kTerrainRim);
+  t.x1 = std::min(terrainWidth_, t.x + kTerrainTile + kTerrainRim);
+  t.y1 = std::min(terrainHeight_, t.y + kTerrainTile + kTerrainRim);
+  return t;
+}
+
+WorldRenderer::TileRange WorldRenderer::terrainTilesOver(double x0, double y0, double x1, double y1,
+                                                         int around) const {
+  double ts = terrainScale_;
+  auto at = [](double px) { return static_cast<int>(std::floor(px / kTerrainTile)); };
+  return {std::max(0, at(x0 * ts - around)), std::max(0, at(y0 * ts - around)),
+          std::min(terrainColumns_ - 1, at(x1 * ts + around)), std::min(terrainRows_ - 1, at(y1 * ts + around))};
+}
+
 // A tile is drawn from the terrain's own calls that can touch it, under the
 // whole picture's transform moved by whole pixels: the very calls the whole
 // picture makes there.
 void WorldRenderer::drawTerrainTile(std::size_t i) {
-  int tx = static_cast<int>(i) % terrainColumns_ * kTerrainTile, ty = static_cast<int>(i) / terrainColumns_ * kTerrainTile;
-  int x0 = std::max(0, tx - kTerrainRim), y0 = std::max(0, ty - kTerrainRim);
-  int x1 = std::min(terrainWidth_, tx + kTerrainTile + kTerrainRim);
-  int y1 = std::min(terrainHeight_, ty + kTerrainTile + kTerrainRim);
+  TerrainTile t = terrainTile(i);
   terrainTiles_[i] = newHandle();
-  list_.createSurface(terrainTiles_[i], x1 - x0, y1 - y0, kTerrainFail);
+  list_.createSurface(terrainTiles_[i], t.x1 - t.x0, t.y1 - t.y0, kTerrainFail);
   list_.target(terrainTiles_[i]);
   double ts = terrainScale_;
-  list_.setTransform(ts, 0, 0, ts, -x0, -y0);
-  TerrainArea area{x0 / ts, y0 / ts, x1 / ts, y1 / ts};
+  list_.setTransform(ts, 0, 0, ts, -t.x0, -t.y0);
+  TerrainArea area{t.x0 / ts, t.y0 / ts, t.x1 / ts, t.y1 / ts};
   drawTerrain(list_, terrainId_, &area);
   list_.target(0);
 }
 
 void WorldRenderer::readyTerrain(double x0, double y0, double x1, double y1, int ahead) {
-  double ts = terrainScale_;
-  auto tilesOver = [&](int around, auto&& each) {
-    int c0 = std::max(0, static_cast<int>(std::floor((x0 * ts - around) / kTerrainTile)));
-    int r0 = std::max(0, static_cast<int>(std::floor((y0 * ts - around) / kTerrainTile)));
-    int c1 = std::min(terrainColumns_ - 1, static_cast<int>(std::floor((x1 * ts + around) / kTerrainTile)));
-    int r1 = std::min(terrainRows_ - 1, static_cast<int>(std::floor((y1 * ts + around) / kTerrainTile)));
-    for (int r = r0; r <= r1; ++r)
-      for (int c = c0; c <= c1; ++c)
-        if (!each(r * terrainColumns_ + c)) return;
-  };
-  tilesOver(0, [&](int i) {
-    if (!terrainTiles_[i]) drawTerrainTile(i);
-    return true;
-  });
+  TileRange view = terrainTilesOver(x0, y0, x1, y1, 0);
+  for (int r = view.r0; r <= view.r1; ++r)
+    for (int c = view.c0; c <= view.c1; ++c)
+      if (std::size_t i = static_cast<std::size_t>(r * terrainColumns_ + c); !terrainTiles_[i]) drawTerrainTile(i);
   terrainNext_ = -1;
-  tilesOver(ahead, [&](int i) {
-    if (!terrainTiles_[i]) terrainNext_ = i;
-    return terrainNext_ < 0;
-  });
+  TileRange near = terrainTilesOver(x0, y0, x1, y1, ahead);
+  for (int r = near.r0; r <= near.r1 && terrainNext_ < 0; ++r)
+    for (int c = near.c0; c <= near.c1 && terrainNext_ < 0; ++c)
+      if (int i = r * terrainColumns_ + c; !terrainTiles_[static_cast<std::size_t>(i)]) terrainNext_ = i;
 }
 
 void WorldRenderer::idle() {
@@ -292,14 +297,10 @@ void WorldRenderer::idle() {
 }
 
 void WorldRenderer::dropTerrainBeyond(double x0, double y0, double x1, double y1, int around) {
-  double ts = terrainScale_;
+  TileRange keep = terrainTilesOver(x0, y0, x1, y1, around);
   for (std::size_t i = 0; i < terrainTiles_.size(); ++i) {
-    if (!terrainTiles_[i]) continue;
-    double tx = static_cast<double>(static_cast<int>(i) % terrainColumns_ * kTerrainTile);
-    double ty = static_cast<double>(static_cast<int>(i) / terrainColumns_ * kTerrainTile);
-    bool near = tx + kTerrainTile > x0 * ts - around && tx < x1 * ts + around && ty + kTerrainTile > y0 * ts - around &&
-                ty < y1 * ts + around;
-    if (near) continue;
+    int c = static_cast<int>(i) % terrainColumns_, r = static_cast<int>(i) / terrainColumns_;
+    if (!terrainTiles_[i] || (c >= keep.c0 && c <= keep.c1 && r >= keep.r0 && r <= keep.r1)) continue;
     list_.releaseSurface(terrainTiles_[i]);
     terrainTiles_[i] = 0;
     if (static_cast<int>(i) == terrainNext_) terrainNext_ = -1;
@@ -322,14 +323,14 @@ void WorldRenderer::drawTerrainPart(double x0, double y0, double x1, double y1) 
   double py1 = std::min<double>(terrainHeight_, y1 * ts);
   for (std::size_t i = 0; i < terrainTiles_.size(); ++i) {
     if (!terrainTiles_[i]) continue;
-    int tx = static_cast<int>(i) % terrainColumns_ * kTerrainTile, ty = static_cast<int>(i) / terrainColumns_ * kTerrainTile;
-    double a = std::max<double>(px0, tx), b = std::max<double>(py0, ty);
-    double c = std::min<double>(px1, tx + kTerrainTile), d = std::min<double>(py1, ty + kTerrainTile);
+    TerrainTile t = terrainTile(i);
+    double a = std::max<double>(px0, t.x), b = std::max<double>(py0, t.y);
+    double c = std::min<double>(px1, t.x + kTerrainTile), d = std::min<double>(py1, t.y + kTerrainTile);
     if (c <= a || d <= b) continue;
-    if (a > px0 && a == tx) a -= 1;
-    if (b > py0 && b == ty) b -= 1;
-    double ox = std::max(0, tx - kTerrainRim), oy = std::max(0, ty - kTerrainRim);
-    list_.drawSurfacePart(terrainTiles_[i], a - ox, b - oy, c - a, d - b, a / ts, b / ts, (c - a) / ts, (d - b) / ts);
+    if (a > px0 && a == t.x) a -= 1;
+    if (b > py0 && b == t.y) b -= 1;
+    list_.drawSurfacePart(terrainTiles_[i], a - t.x0, b - t.y0, c - a, d - b, a / ts, b / ts, (c - a) / ts,
+                          (d - b) / ts);
   }
 }
 

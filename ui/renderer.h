@@ -193,6 +193,17 @@ class WorldRenderer : public Painter {
   int terrainColumns_ = 0, terrainRows_ = 0, terrainWidth_ = 0, terrainHeight_ = 0;
   int terrainNext_ = -1;  // the tile to draw between frames
   int mapTerrain_ = 0;
+  // A tile's place in the whole picture (x, y) and the rect it holds with its rim.
+  struct TerrainTile {
+    int x = 0, y = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  };
+  TerrainTile terrainTile(std::size_t i) const;
+  // The columns and rows of the tiles over x0..x1, y0..y1 (world units),
+  // widened by `around` terrain pixels.
+  struct TileRange {
+    int c0 = 0, r0 = 0, c1 = -1, r1 = -1;
+  };
+  TileRange terrainTilesOver(double x0, double y0, double x1, double y1, int around) const;
   void drawTerrainTile(std::size_t i);
   // Draws the tiles over x0..x1, y0..y1 (world units) now, and picks the
   // next tile within `ahead` terrain pixels of it to draw between frames.
