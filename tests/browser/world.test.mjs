@@ -101,6 +101,46 @@ await run({
     }
   },
 
+  async 'terrain near the view is drawn between frames'() {
+    const { page, url, problems, close } = await openGame();
+    try {
+      // Tile-sized canvases made inside a frame's callback and outside it.
+      await page.addInitScript(() => {
+        const seen = (window.qiongliTiles = { inFrame: 0, between: 0 });
+        let inFrame = false;
+        const raf = window.requestAnimationFrame.bind(window);
+        window.requestAnimationFrame = (f) => raf((t) => {
+          inFrame = true;
+          try {
+            f(t);
+          } finally {
+            inFrame = false;
+          }
+        });
+        const width = Object.getOwnPropertyDescriptor(HTMLCanvasElement.prototype, 'width');
+        Object.defineProperty(HTMLCanvasElement.prototype, 'width', {
+          get: width.get,
+          set(v) {
+            if (v >= 500 && v <= 516) seen[inFrame ? 'inFrame' : 'between']++;
+            width.set.call(this, v);
+          },
+        });
+      });
+      await boot(page, url);
+      await page.click('[data-do="start"]');
+      await page.waitForSelector('#overlay', { state: 'hidden' });
+      await page.keyboard.down('KeyD');
+      await page.waitForTimeout(2000);
+      await page.keyboard.up('KeyD');
+      const tiles = await page.evaluate(() => window.qiongliTiles);
+      console.log(`     tiles drawn in frames ${tiles.inFrame}, between frames ${tiles.between}`);
+      assert(tiles.between > 0, 'tiles near the view are drawn between frames');
+      assert(problems.length === 0, problems.join('\n'));
+    } finally {
+      await close();
+    }
+  },
+
   async 'a twig picked up under a still pointer leaves no hover behind'() {
     const { page, url, problems, close } = await openGame();
     try {
