@@ -152,7 +152,7 @@ double aggroRadius(const GameState& s, const ExpeditionState& e, const Creature&
     return std::any_of(e.creatures.begin(), e.creatures.end(), [&](const Creature& o) {
       if (&o == &c || o.hp <= 0 || o.alert <= 0 || o.pacified.value_or(false)) return false;
       const CreatureRow* r = CREATURES().find(o.kind);
-      return r && fits(*r, o) && distance(c.x, c.y, o.x, o.y) <= within;
+      return r && fits(*r, o) && withinReach(c.x, c.y, o.x, o.y, within);
     });
   };
   const bool roused =
@@ -405,10 +405,11 @@ ActionResult attack(GameState& s) {
   std::vector<Candidate> candidates;
   for (Creature& c : e->creatures)
     if (c.hp > 0 && !c.pacified.value_or(false) && CREATURES().contains(c.kind))
-      if (double d = distance(p.x, p.y, c.x, c.y); d <= w.range) candidates.push_back({&c, nullptr, c.x, c.y, d});
+      if (withinReach(p.x, p.y, c.x, c.y, w.range))
+        candidates.push_back({&c, nullptr, c.x, c.y, distance(p.x, p.y, c.x, c.y)});
   for (Enemy& shadow : s.enemies)
-    if (double d = distance(p.x, p.y, shadow.x, shadow.y); d <= w.range)
-      candidates.push_back({nullptr, &shadow, shadow.x, shadow.y, d});
+    if (withinReach(p.x, p.y, shadow.x, shadow.y, w.range))
+      candidates.push_back({nullptr, &shadow, shadow.x, shadow.y, distance(p.x, p.y, shadow.x, shadow.y)});
   if (candidates.empty()) {
     // An empty swing still takes a moment.
     s.attackCooldown = 0.25;
@@ -694,7 +695,7 @@ bool danger(const GameState& s, double radius) {
   const ExpeditionState* e = expedition(s);
   return e && std::any_of(e->creatures.begin(), e->creatures.end(), [&](const Creature& c) {
            return c.hp > 0 && !c.pacified.value_or(false) &&
-                  distance(c.x, c.y, s.player.x, s.player.y) <= radius;
+                  withinReach(c.x, c.y, s.player.x, s.player.y, radius);
          });
 }
 

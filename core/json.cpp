@@ -1,6 +1,7 @@
 #include "core/json.h"
 
 #include <algorithm>
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
@@ -12,6 +13,11 @@
 
 namespace qiongli {
 
+void appendInteger(std::string& out, std::int64_t v) {
+  char digits[24];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
+}
+
 void appendNumber(std::string& out, double v) {
   if (!std::isfinite(v)) {
     out += "null";
@@ -22,7 +28,7 @@ void appendNumber(std::string& out, double v) {
     return;
   }
   if (v == std::trunc(v) && std::fabs(v) < 9e15) {
-    out += std::to_string(static_cast<std::int64_t>(v));
+    appendInteger(out, static_cast<std::int64_t>(v));
     return;
   }
   // The reader's own shortest-digits routine (Grisu2): the same text from both
@@ -53,14 +59,20 @@ void appendNumber(std::string& out, double v) {
     }
     out += 'e';
     out += n - 1 >= 0 ? '+' : '-';
-    out += std::to_string(std::abs(n - 1));
+    appendInteger(out, std::abs(n - 1));
   }
 }
 
 void appendString(std::string& out, std::string_view s) {
   static const char* hex = "0123456789abcdef";
   out += '"';
-  for (unsigned char c : s) {
+  // Plain runs go in whole: a save is mostly text that needs no escape.
+  std::size_t plain = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    out.append(s.data() + plain, i - plain);
+    plain = i + 1;
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
@@ -70,15 +82,12 @@ void appendString(std::string& out, std::string_view s) {
       case '\r': out += "\\r"; break;
       case '\t': out += "\\t"; break;
       default:
-        if (c < 0x20) {
-          out += "\\u00";
-          out += hex[c >> 4];
-          out += hex[c & 15];
-        } else {
-          out += static_cast<char>(c);
-        }
+        out += "\\u00";
+        out += hex[c >> 4];
+        out += hex[c & 15];
     }
   }
+  out.append(s.data() + plain, s.size() - plain);
   out += '"';
 }
 
@@ -408,7 +417,7 @@ class QuickReader {
         return true;
       }
     }
-    if (const auto v = shortDecimal(start, p_)) {
+    if (const auto v = decimal(start, p_)) {
       out = Json(*v);
       return true;
     }
@@ -434,10 +443,10 @@ class QuickReader {
     return true;
   }
 
-  // A number of at most 15 digits and a small exponent, as the game writes
-  // its coordinates: digits and power of ten are both exact doubles, so one
-  // multiplication or division rounds as strtod does.
-  static std::optional<double> shortDecimal(const char* p, const char* end) {
+  // A number of at most 19 digits and a small exponent, as the game writes
+  // its coordinates, read without strtod when the result is sure; strtod
+  // is slow in WebAssembly (its long double is done in software).
+  static std::optional<double> decimal(const char* p, const char* end) {
     static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const bool negative = *p == '-';
@@ -446,15 +455,15 @@ class QuickReader {
     int count = 0, scale = 0;
     for (; p != end && *p >= '0' && *p <= '9'; ++p) {
       if (digits != 0 || *p != '0') ++count;
+      if (count > 19) return std::nullopt;
       digits = digits * 10 + static_cast<unsigned>(*p - '0');
-      if (count > 15) return std::nullopt;
     }
     if (p != end && *p == '.')
       for (++p; p != end && *p >= '0' && *p <= '9'; ++p) {
         if (digits != 0 || *p != '0') ++count;
+        if (count > 19) return std::nullopt;
         digits = digits * 10 + static_cast<unsigned>(*p - '0');
         --scale;
-        if (count > 15) return std::nullopt;
       }
     if (p != end) {  // the exponent
       ++p;
@@ -468,9 +477,55 @@ class QuickReader {
       scale += down ? -e : e;
     }
     if (scale < -22 || scale > 22) return std::nullopt;
-    double v = static_cast<double>(digits);
-    v = scale < 0 ? v / kTens[-scale] : v * kTens[scale];
-    return negative ? -v : v;
+    const double ten = kTens[scale < 0 ? -scale : scale];
+    std::optional<double> v;
+    if (count <= 15) {
+      // Digits and power of ten are both exact: one rounding, as strtod's.
+      v = scale < 0 ? static_cast<double>(digits) / ten : static_cast<double>(digits) * ten;
+    } else {
+      v = nearest(digits, scale < 0, ten);
+    }
+    if (v && negative) *v = -*v;
+    return v;
+  }
+
+  // The digits over or times a power of ten in double-double arithmetic
+  // (error under 2^-100), rounded to the nearest double; nothing when the
+  // exact value may lie too near a halfway point to tell which way it goes.
+  static std::optional<double> nearest(std::uint64_t digits, bool divide, double ten) {
+    // Exact products without a fused multiply-add (Dekker).
+    auto product = [](double a, double b, double& err) {
+      auto split = [](double x, double& hi, double& lo) {
+        const double c = 134217729.0 * x;  // 2^27 + 1
+        hi = c - (c - x);
+        lo = x - hi;
+      };
+      double ah, al, bh, bl;
+      split(a, ah, al);
+      split(b, bh, bl);
+      const double p = a * b;
+      err = ((ah * bh - p) + ah * bl + al * bh) + al * bl;
+      return p;
+    };
+    const double hi = static_cast<double>(digits);  // digits < 10^19: both parts exact
+    const double lo = static_cast<double>(static_cast<std::int64_t>(digits - static_cast<std::uint64_t>(hi)));
+    double q1, q2;
+    if (divide) {
+      q1 = hi / ten;
+      double err;
+      const double p = product(q1, ten, err);
+      q2 = (((hi - p) - err) + lo) / ten;  // the first remainder is exact
+    } else {
+      double err;
+      q1 = product(hi, ten, err);
+      q2 = err + lo * ten;
+    }
+    const double sum = q1 + q2, tail = q2 - (sum - q1);  // sum + tail == q1 + q2
+    // How far the pair lies from the halfway point on its side of sum.
+    const double up = std::nextafter(sum, INFINITY) - sum, down = sum - std::nextafter(sum, 0.0);
+    const double room = (tail >= 0 ? up : down) / 2 - std::fabs(tail);
+    if (!(room > sum * 0x1p-96)) return std::nullopt;
+    return sum;
   }
 
   const char* p_;

@@ -19,6 +19,7 @@ using Json = nlohmann::ordered_json;
 // laid out like JavaScript's Number#toString. NaN and infinities become null.
 void appendNumber(std::string& out, double v);
 void appendString(std::string& out, std::string_view s);
+void appendInteger(std::string& out, std::int64_t v);
 
 // Json::parse, a few times quicker, for the texts the game writes: the same
 // document (member order, number kinds) or the same exception. Anything out
@@ -37,7 +38,7 @@ class JsonOut {
   void null() { comma(); out_ += "null"; }
   void boolean(bool b) { comma(); out_ += b ? "true" : "false"; }
   void number(double v) { comma(); appendNumber(out_, v); }
-  void integer(std::int64_t v) { comma(); out_ += std::to_string(v); }
+  void integer(std::int64_t v) { comma(); appendInteger(out_, v); }
   void string(std::string_view s) { comma(); appendString(out_, s); }
   void raw(const Json& j);
 

@@ -236,7 +236,7 @@ const Building* nearby(const GameState& s, std::string_view type, double radius)
   for (const Building& b : s.buildings) {
     if (!type.empty() && b.type != type) continue;
     if (b.type == "campfire" && b.fuel <= 0) continue;
-    if (distance(s.player.x, s.player.y, b.x, b.y) <= radius) return &b;
+    if (withinReach(s.player.x, s.player.y, b.x, b.y, radius)) return &b;
   }
   return nullptr;
 }

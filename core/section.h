@@ -15,32 +15,41 @@ namespace qiongli {
 
 class SectionData {
  public:
+  // A tag per box type: the step reads its sections many times over, and a
+  // comparison is far cheaper than a dynamic_cast (in WebAssembly above all).
+  explicit SectionData(const void* kind) : kind_(kind) {}
   virtual ~SectionData() = default;
+  const void* kind() const { return kind_; }
   virtual std::unique_ptr<SectionData> clone() const = 0;
   virtual void writeTo(JsonOut& out) const = 0;
   virtual bool equals(const SectionData& other) const = 0;
+
+ private:
+  const void* kind_;
 };
 
 template <class T>
 class SectionOf final : public SectionData {
  public:
+  static constexpr char kKind = 0;
+  SectionOf() : SectionData(&kKind) {}
   T value{};
   std::unique_ptr<SectionData> clone() const override { return std::make_unique<SectionOf>(*this); }
   void writeTo(JsonOut& out) const override { writeJson(out, value); }
   bool equals(const SectionData& other) const override {
-    auto* o = dynamic_cast<const SectionOf*>(&other);
-    return o && o->value == value;
+    return other.kind() == &kKind && static_cast<const SectionOf&>(other).value == value;
   }
 };
 
 class RawSection final : public SectionData {
  public:
+  static constexpr char kKind = 0;
+  RawSection() : SectionData(&kKind) {}
   Json value;
   std::unique_ptr<SectionData> clone() const override { return std::make_unique<RawSection>(*this); }
   void writeTo(JsonOut& out) const override { out.raw(value); }
   bool equals(const SectionData& other) const override {
-    auto* o = dynamic_cast<const RawSection*>(&other);
-    return o && o->value == value;
+    return other.kind() == &kKind && static_cast<const RawSection&>(other).value == value;
   }
 };
 
@@ -60,13 +69,11 @@ class Section {
 
   template <class T>
   T* get() {
-    auto* s = dynamic_cast<SectionOf<T>*>(data_.get());
-    return s ? &s->value : nullptr;
+    return is<SectionOf<T>>() ? &static_cast<SectionOf<T>*>(data_.get())->value : nullptr;
   }
   template <class T>
   const T* get() const {
-    auto* s = dynamic_cast<const SectionOf<T>*>(data_.get());
-    return s ? &s->value : nullptr;
+    return is<SectionOf<T>>() ? &static_cast<const SectionOf<T>*>(data_.get())->value : nullptr;
   }
   template <class T>
   T& emplace() {
@@ -77,8 +84,7 @@ class Section {
   }
   // The JSON of a section no module has taken over yet, else null.
   const Json* raw() const {
-    auto* s = dynamic_cast<const RawSection*>(data_.get());
-    return s ? &s->value : nullptr;
+    return is<RawSection>() ? &static_cast<const RawSection*>(data_.get())->value : nullptr;
   }
 
   void writeTo(JsonOut& out) const {
@@ -97,6 +103,9 @@ class Section {
   }
 
  private:
+  template <class Box>
+  bool is() const { return data_ && data_->kind() == &Box::kKind; }
+
   std::unique_ptr<SectionData> data_;
 };
 

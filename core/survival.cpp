@@ -38,7 +38,7 @@ bool within(const GameState& s, std::string_view type, double x, double y, doubl
   for (const Building& b : s.buildings) {
     if (b.type != type) continue;
     if (type == "campfire" && b.fuel <= 0) continue;
-    if (distance(x, y, b.x, b.y) <= radius) return true;
+    if (withinReach(x, y, b.x, b.y, radius)) return true;
   }
   return false;
 }
@@ -97,7 +97,7 @@ bool isLit(const GameState& state, double x, double y) {
   if (state.level >= 8 && toPlayer <= 185) return true;
   if (state.torchOn && state.torchFuel > 0 && toPlayer <= 145) return true;
   for (const Building& b : state.buildings)
-    if (const double r = lightRadius(state, b); r > 0 && distance(x, y, b.x, b.y) <= r) return true;
+    if (const double r = lightRadius(state, b); r > 0 && withinReach(x, y, b.x, b.y, r)) return true;
   return false;
 }
 
@@ -320,7 +320,7 @@ std::string survivalHint(const GameState& state) {
     return "火炬 " + std::to_string(static_cast<long long>(std::ceil(state.torchFuel / (raining ? 1.2 : 1)))) +
            "s · 光照安全";
   for (const Building& b : state.buildings)
-    if (burning(b) && distance(p.x, p.y, b.x, b.y) <= 190)
+    if (burning(b) && withinReach(p.x, p.y, b.x, b.y, 190))
       return "营火约 " + std::to_string(static_cast<long long>(fireSeconds(state, b, raining).seconds)) +
              "s · 光照安全";
   return "长明灯 · 光照安全";

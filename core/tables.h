@@ -6,11 +6,11 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace qiongli {
@@ -181,24 +181,45 @@ template <class Row>
 class Table {
  public:
   void add(std::span<const Row> rows) {
-    for (const Row& r : rows) {
-      index_.emplace(r.id, rows_.size());
-      rows_.push_back(&r);
-    }
+    for (const Row& r : rows) rows_.push_back(&r);
+    reindex();
   }
   const Row* find(std::string_view id) const {
-    auto it = index_.find(id);
-    return it == index_.end() ? nullptr : rows_[it->second];
+    if (slots_.empty()) return nullptr;
+    for (std::size_t at = hash(id) & mask_;; at = (at + 1) & mask_) {
+      const Row* row = slots_[at];
+      if (!row || row->id == id) return row;
+    }
   }
-  bool contains(std::string_view id) const { return index_.count(id) != 0; }
+  bool contains(std::string_view id) const { return find(id) != nullptr; }
   std::size_t size() const { return rows_.size(); }
   auto begin() const { return rows_.begin(); }
   auto end() const { return rows_.end(); }
-  void clear() { rows_.clear(); index_.clear(); }
+  void clear() { rows_.clear(); slots_.clear(); }
 
  private:
+  // The step looks rows up by id many times over, so the index is an open
+  // table at most half full, probed in place; it never changes after start-up.
+  static std::size_t hash(std::string_view id) {
+    std::uint32_t h = 2166136261u;
+    for (const char c : id) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h;
+  }
+  void reindex() {
+    std::size_t size = 16;
+    while (size < rows_.size() * 2) size *= 2;
+    slots_.assign(size, nullptr);
+    mask_ = size - 1;
+    for (const Row* r : rows_) {  // the first row of an id is the one found
+      std::size_t at = hash(r->id) & mask_;
+      while (slots_[at] && slots_[at]->id != r->id) at = (at + 1) & mask_;
+      if (!slots_[at]) slots_[at] = r;
+    }
+  }
+
   std::vector<const Row*> rows_;
-  std::unordered_map<std::string_view, std::size_t> index_;
+  std::vector<const Row*> slots_;
+  std::size_t mask_ = 0;
 };
 
 using ItemTable = Table<ItemRow>;

@@ -37,8 +37,11 @@ bool shortText(const Json& value, std::size_t maxUnits) {
 // most comparisons of keys of one length ("x" and "y", "hp" and "id").
 const Json* member(const Json& object, std::string_view key) {
   if (!object.is_object()) return nullptr;
+  // Names are short and checked by the thousand on a load: compared in
+  // place, not through a library call per name.
   for (const auto& [k, v] : object.get_ref<const Json::object_t&>())
-    if (k.size() == key.size() && (key.empty() || k[0] == key[0]) && k == key) return &v;
+    if (k.size() == key.size() && std::equal(key.begin(), key.end(), k.begin(), [](char a, char b) { return a == b; }))
+      return &v;
   return nullptr;
 }
 

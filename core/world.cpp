@@ -89,17 +89,43 @@ double maxHealth(const GameState& state) {
   return state.level <= 1 ? 100 : 100 + 10 * static_cast<double>(state.level);
 }
 
+namespace {
+// The fog cell a key names, only when the key is written exactly as
+// revealAround writes it ("12,7": no sign, no leading zero).
+bool fogCellOf(std::string_view key, int& i, int& j) {
+  auto number = [&](std::size_t& at, int& out) {
+    const std::size_t from = at;
+    out = 0;
+    while (at < key.size() && key[at] >= '0' && key[at] <= '9' && at - from < 4) out = out * 10 + (key[at++] - '0');
+    return at > from && (key[from] != '0' || at - from == 1);
+  };
+  std::size_t at = 0;
+  if (!number(at, i) || at >= key.size() || key[at++] != ',') return false;
+  return number(at, j) && at == key.size();
+}
+}  // namespace
+
 void revealAround(GameState& state) {
-  int cx = static_cast<int>(std::floor(state.player.x / world::fogCell));
-  int cy = static_cast<int>(std::floor(state.player.y / world::fogCell));
-  for (int i = cx - 2; i <= cx + 2; ++i) {
-    if (i < 0 || i >= world::fogColumns) continue;
-    for (int j = cy - 2; j <= cy + 2; ++j) {
-      if (j < 0 || j >= world::fogRows) continue;
-      std::string key = std::to_string(i) + "," + std::to_string(j);
-      if (!contains(state.explored, key)) state.explored.push_back(std::move(key));
+  const int cx = static_cast<int>(std::floor(state.player.x / world::fogCell));
+  const int cy = static_cast<int>(std::floor(state.player.y / world::fogCell));
+  const int i0 = std::max(cx - 2, 0), i1 = std::min(cx + 2, world::fogColumns - 1);
+  const int j0 = std::max(cy - 2, 0), j1 = std::min(cy + 2, world::fogRows - 1);
+  if (i0 > i1 || j0 > j1) return;
+  // Runs every step: one pass over the explored cells, newest first, since
+  // the cells round the player are mostly the newest; a search per cell was
+  // most of a quiet step.
+  bool known[5][5] = {};
+  int missing = (i1 - i0 + 1) * (j1 - j0 + 1);
+  for (auto key = state.explored.rbegin(); key != state.explored.rend() && missing > 0; ++key) {
+    int i, j;
+    if (fogCellOf(*key, i, j) && i >= i0 && i <= i1 && j >= j0 && j <= j1 && !known[i - i0][j - j0]) {
+      known[i - i0][j - j0] = true;
+      --missing;
     }
   }
+  for (int i = i0; i <= i1 && missing > 0; ++i)
+    for (int j = j0; j <= j1; ++j)
+      if (!known[i - i0][j - j0]) state.explored.push_back(std::to_string(i) + "," + std::to_string(j));
 }
 
 void say(GameState& state, std::string text, bool toJournal) {

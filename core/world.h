@@ -70,6 +70,18 @@ void discover(GameState& state, std::string_view key, double insight = 3);
 void gainResonance(GameState& state, double amount);
 
 double distance(double ax, double ay, double bx, double by);
+// distance(...) <= r, to the last bit, with the square root taken only when
+// the two are within a hair of r: the step asks it of every building. The
+// squares carry a few ulps of error; the margin is far wider.
+inline bool withinReach(double ax, double ay, double bx, double by, double r) {
+  const double dx = ax - bx, dy = ay - by, d2 = dx * dx + dy * dy;
+  if (r > 1e-100 && r < 1e100) {
+    const double r2 = r * r;
+    if (d2 < r2 * (1 - 1e-9)) return true;
+    if (d2 > r2 * (1 + 1e-9)) return false;
+  }
+  return distance(ax, ay, bx, by) <= r;
+}
 bool contains(const std::vector<std::string>& list, std::string_view value);
 
 }  // namespace qiongli

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -33,9 +34,19 @@ TEST(JsonText, NumbersLikeThePage) {
 }
 
 TEST(JsonText, StringsKeepChineseAndEscapeControls) {
-  std::string out;
-  appendString(out, "苔湾\"\\\n\t\x01");
-  EXPECT_EQ(out, "\"苔湾\\\"\\\\\\n\\t\\u0001\"");
+  struct Case { std::string_view in; const char* text; };
+  const Case cases[] = {
+      {"苔湾\"\\\n\t\x01", "\"苔湾\\\"\\\\\\n\\t\\u0001\""},
+      {"", "\"\""},
+      {"a\"b\\c", "\"a\\\"b\\\\c\""},
+      {"\x1f头\r\b\f尾", "\"\\u001f头\\r\\b\\f尾\""},
+      {std::string_view("x\0y", 3), "\"x\\u0000y\""},
+  };
+  for (const Case& c : cases) {
+    std::string out = "[";
+    appendString(out, c.in);
+    EXPECT_EQ(out, "[" + std::string(c.text)) << c.text;
+  }
 }
 
 TEST(JsonText, SaveTextFollowsRecordOrder) {
@@ -143,6 +154,32 @@ TEST(JsonText, OwnReaderAgreesWithTheLibrary) {
     }
     EXPECT_EQ(ownError, libraryError) << text.substr(0, 80);
     EXPECT_TRUE(sameDocument(own, library)) << text.substr(0, 80);
+  }
+}
+
+// Long decimals read to the same bits as the library's strtod: the game's
+// own coordinates, random digits at every scale the quick path takes, and
+// exact halfway points, which it must leave to strtod.
+TEST(JsonText, LongDecimalsReadToTheSameBits) {
+  std::vector<std::string> numbers = {"9007199254740993e0", "9007199254740995.0", "-9007199254740993e0", "900719925474099.3e1",
+                                      "18014398509481985e0", "1820.6770544522442", "9999999999999999999.0",
+                                      "1000000000000000001e-22", "4503599627370496.5", "0.30000000000000004"};
+  std::uint64_t seed = 20261216;
+  auto next = [&] { return seed = seed * 6364136223846793005u + 1442695040888963407u; };
+  for (int i = 0; i < 20000; ++i) {
+    std::string text;
+    appendNumber(text, static_cast<double>(next() >> 11) * 0x1p-53 * 3600);
+    numbers.push_back(text);
+    std::string digits = std::to_string(next() % 9000000000000000000u + 1000000000000000u);
+    digits.resize(16 + next() % 4, '7');
+    const int point = static_cast<int>(next() % digits.size()), exponent = static_cast<int>(next() % 40) - 20;
+    numbers.push_back(digits.substr(0, point) + (point ? "." : "0.") + digits.substr(point) + "e" + std::to_string(exponent));
+  }
+  for (const std::string& n : numbers) {
+    const std::string text = "[" + n + "]";
+    const Json own = parseJson(text), library = Json::parse(text);
+    ASSERT_TRUE(own[0].is_number_float()) << n;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(own[0].get<double>()), std::bit_cast<std::uint64_t>(library[0].get<double>())) << n;
   }
 }
 

@@ -165,6 +165,55 @@ TEST_F(World, FogRevealStaysInGridAndListsOnce) {
   }
 }
 
+// Only a key written exactly "i,j" counts as that cell; the missing cells of
+// the player's window are added in column order, each once.
+TEST_F(World, FogRevealAddsExactlyTheWindowCellsNotYetListed) {
+  struct Case { const char* what; double x, y; std::vector<std::string> before, added; };
+  const Case cases[] = {
+      {"all known, oldest first", 480, 480, {"1,1", "1,2", "1,3", "1,4", "1,5", "2,1", "2,2", "2,3", "2,4", "2,5", "3,1",
+                                             "3,2", "3,3", "3,4", "3,5", "4,1", "4,2", "4,3", "4,4", "4,5", "5,1", "5,2",
+                                             "5,3", "5,4", "5,5", "9,9"}, {}},
+      {"look-alikes are not the cell", 10, 10, {"01,0", "0,00", "+1,1", "0,1,", "2, 2", "x", "", "-0,2", "0,2"},
+       {"0,0", "0,1", "1,0", "1,1", "1,2", "2,0", "2,1", "2,2"}},
+      {"duplicates count once", 10, 10, {"1,1", "1,1", "0,0", "2,2", "2,2"}, {"0,1", "0,2", "1,0", "1,2", "2,0", "2,1"}},
+      {"the far corner", 3599, 2799, {"22,16", "21,17"}, {"20,15", "20,16", "20,17", "21,15", "21,16", "22,15", "22,17"}},
+      {"beyond the map", -900, 5000, {}, {}},
+  };
+  for (const Case& c : cases) {
+    GameState s = newJourney(5);
+    s.explored = c.before;
+    s.player.x = c.x;
+    s.player.y = c.y;
+    revealAround(s);
+    std::vector<std::string> expected = c.before;
+    expected.insert(expected.end(), c.added.begin(), c.added.end());
+    EXPECT_EQ(s.explored, expected) << c.what;
+  }
+}
+
+// The quick reach test answers as distance(...) <= r does, ties and
+// one-ulp misses included.
+TEST(Reach, AgreesWithTheDistanceToTheLastBit) {
+  const double nan = std::nan(""), inf = INFINITY;
+  struct Case { double ax, ay, bx, by, r; };
+  std::vector<Case> cases = {
+      {0, 0, 3, 4, 5}, {0, 0, 3, 4, std::nextafter(5.0, 0.0)}, {0, 0, 3, 4, std::nextafter(5.0, 9.0)},
+      {1260.5, 1640.25, 1400.75, 1700.125, 152.54}, {10, 10, 10, 10, 0}, {10, 10, 10, 10, -1},
+      {0, 0, 0, 1e-300, 1e-300}, {0, 0, 1e-170, 0, 1e-200}, {0, 0, 1e200, 1e200, 1e250}, {0, 0, 1e300, 0, 165},
+      {nan, 0, 0, 0, 165}, {0, 0, 0, 0, nan}, {0, 0, inf, 0, inf}, {0, 0, 1, 1, inf},
+  };
+  // Points sitting on the rim of each radius, and a hair either side of it.
+  for (double r : {125.0, 145.0, 165.0, 185.0, 190.0, 280.0})
+    for (int k = 0; k < 64; ++k) {
+      const double a = k * 0.0981747704, x = 1800 + r * std::cos(a), y = 1400 + r * std::sin(a);
+      for (double reach : {r, std::nextafter(r, 0.0), std::nextafter(r, 1e9), distance(1800, 1400, x, y)})
+        cases.push_back({1800, 1400, x, y, reach});
+    }
+  for (const Case& c : cases)
+    EXPECT_EQ(withinReach(c.ax, c.ay, c.bx, c.by, c.r), distance(c.ax, c.ay, c.bx, c.by) <= c.r)
+        << c.ax << "," << c.ay << " " << c.bx << "," << c.by << " r=" << c.r;
+}
+
 TEST_F(World, JournalKeepsEighty) {
   GameState s = newJourney(5);
   for (int i = 0; i < 100; ++i) say(s, "第" + std::to_string(i) + "条", true);
