@@ -6,6 +6,7 @@
 // lost on the way through.
 #pragma once
 
+#include "core/ids.h"
 #include "core/record.h"
 
 #include <climits>
@@ -125,12 +126,12 @@ class Sections {
 
   Section* find(std::string_view name) {
     for (Entry& e : entries_)
-      if (e.name == name) return &e.section;
+      if (sameId(e.name, name)) return &e.section;
     return nullptr;
   }
   const Section* find(std::string_view name) const {
     for (const Entry& e : entries_)
-      if (e.name == name) return &e.section;
+      if (sameId(e.name, name)) return &e.section;
     return nullptr;
   }
   bool has(std::string_view name) const { return find(name) != nullptr; }

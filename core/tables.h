@@ -4,6 +4,8 @@
 // the caller's error and return nullptr.
 #pragma once
 
+#include "core/ids.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -186,9 +188,9 @@ class Table {
   }
   const Row* find(std::string_view id) const {
     if (slots_.empty()) return nullptr;
-    for (std::size_t at = hash(id) & mask_;; at = (at + 1) & mask_) {
+    for (std::size_t at = idHash(id) & mask_;; at = (at + 1) & mask_) {
       const Row* row = slots_[at];
-      if (!row || row->id == id) return row;
+      if (!row || sameId(row->id, id)) return row;
     }
   }
   bool contains(std::string_view id) const { return find(id) != nullptr; }
@@ -200,19 +202,14 @@ class Table {
  private:
   // The step looks rows up by id many times over, so the index is an open
   // table at most half full, probed in place; it never changes after start-up.
-  static std::size_t hash(std::string_view id) {
-    std::uint32_t h = 2166136261u;
-    for (const char c : id) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-    return h;
-  }
   void reindex() {
     std::size_t size = 16;
     while (size < rows_.size() * 2) size *= 2;
     slots_.assign(size, nullptr);
     mask_ = size - 1;
     for (const Row* r : rows_) {  // the first row of an id is the one found
-      std::size_t at = hash(r->id) & mask_;
-      while (slots_[at] && slots_[at]->id != r->id) at = (at + 1) & mask_;
+      std::size_t at = idHash(r->id) & mask_;
+      while (slots_[at] && !sameId(slots_[at]->id, r->id)) at = (at + 1) & mask_;
       if (!slots_[at]) slots_[at] = r;
     }
   }

@@ -37,11 +37,8 @@ bool shortText(const Json& value, std::size_t maxUnits) {
 // most comparisons of keys of one length ("x" and "y", "hp" and "id").
 const Json* member(const Json& object, std::string_view key) {
   if (!object.is_object()) return nullptr;
-  // Names are short and checked by the thousand on a load: compared in
-  // place, not through a library call per name.
   for (const auto& [k, v] : object.get_ref<const Json::object_t&>())
-    if (k.size() == key.size() && std::equal(key.begin(), key.end(), k.begin(), [](char a, char b) { return a == b; }))
-      return &v;
+    if (sameId(k, key)) return &v;
   return nullptr;
 }
 
@@ -68,11 +65,19 @@ namespace {
 
 // Whether two objects of a checked list share an id.
 bool repeatedId(const Json& list) {
-  std::vector<std::string_view> ids;
-  ids.reserve(list.size());
-  for (const Json& o : list) ids.push_back((*member(o, "id")).get_ref<const std::string&>());
-  std::sort(ids.begin(), ids.end());
-  return std::adjacent_find(ids.begin(), ids.end()) != ids.end();
+  // An open table at most half full: cheaper than sorting the ids, and a
+  // load checks every map's.
+  std::size_t size = 16;
+  while (size < list.size() * 2) size *= 2;
+  std::vector<const std::string*> seen(size, nullptr);
+  for (const Json& o : list) {
+    const std::string& id = (*member(o, "id")).get_ref<const std::string&>();
+    std::size_t at = idHash(id) & (size - 1);
+    for (; seen[at]; at = (at + 1) & (size - 1))
+      if (sameId(*seen[at], id)) return true;
+    seen[at] = &id;
+  }
+  return false;
 }
 
 }  // namespace

@@ -68,6 +68,12 @@ TEST_F(Parse, BrokenRecordsEachWithTheirMessage) {
                                    {"fuel", 0}, {"readyAt", 105}, {"stored", 0}, {"productionAt", 30}});
        }, "营地数据无效"},
       {"two nodes with one id", [](Json& r) { r["nodes"][4]["id"] = r["nodes"][3]["id"]; }, "地图对象编号重复"},
+      {"the first and last nodes with one id", [](Json& r) { r["nodes"].back()["id"] = r["nodes"][0]["id"]; }, "地图对象编号重复"},
+      {"two buildings with one empty id", [](Json& r) {
+         for (int i = 0; i < 2; ++i)
+           r["buildings"].push_back({{"builtAt", 30}, {"id", ""}, {"type", "campfire"}, {"x", 1300 + 90 * i}, {"y", 1600},
+                                     {"fuel", 0}, {"readyAt", 105}, {"stored", 0}, {"productionAt", 30}});
+       }, "地图对象编号重复"},
       {"negative insight", [](Json& r) { r["insight"] = -1; }, "生存状态无效"},
       {"no messageSeq", [](Json& r) { r.erase("messageSeq"); }, "生存状态无效"},
       {"stats without nights", [](Json& r) { r["stats"].erase("nights"); }, "旅程数据无效"},
