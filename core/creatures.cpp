@@ -404,9 +404,9 @@ ActionResult attack(GameState& s) {
 
   std::vector<Candidate> candidates;
   for (Creature& c : e->creatures)
-    if (c.hp > 0 && !c.pacified.value_or(false) && CREATURES().contains(c.kind))
-      if (withinReach(p.x, p.y, c.x, c.y, w.range))
-        candidates.push_back({&c, nullptr, c.x, c.y, distance(p.x, p.y, c.x, c.y)});
+    if (c.hp > 0 && !c.pacified.value_or(false) && withinReach(p.x, p.y, c.x, c.y, w.range) &&
+        CREATURES().contains(c.kind))
+      candidates.push_back({&c, nullptr, c.x, c.y, distance(p.x, p.y, c.x, c.y)});
   for (Enemy& shadow : s.enemies)
     if (withinReach(p.x, p.y, shadow.x, shadow.y, w.range))
       candidates.push_back({nullptr, &shadow, shadow.x, shadow.y, distance(p.x, p.y, shadow.x, shadow.y)});
