@@ -8,7 +8,6 @@
 
 #include <array>
 #include <cstddef>
-#include <cstdint>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -184,39 +183,23 @@ class Table {
  public:
   void add(std::span<const Row> rows) {
     for (const Row& r : rows) rows_.push_back(&r);
-    reindex();
+    // The first row of an id is the one found.
+    index_.reset(rows_.size());
+    for (const Row* r : rows_) index_.insert(r);
   }
-  const Row* find(std::string_view id) const {
-    if (slots_.empty()) return nullptr;
-    for (std::size_t at = idHash(id) & mask_;; at = (at + 1) & mask_) {
-      const Row* row = slots_[at];
-      if (!row || sameId(row->id, id)) return row;
-    }
-  }
+  const Row* find(std::string_view id) const { return index_.find(id); }
   bool contains(std::string_view id) const { return find(id) != nullptr; }
   std::size_t size() const { return rows_.size(); }
   auto begin() const { return rows_.begin(); }
   auto end() const { return rows_.end(); }
-  void clear() { rows_.clear(); slots_.clear(); }
+  void clear() { rows_.clear(); index_.reset(0); }
 
  private:
-  // The step looks rows up by id many times over, so the index is an open
-  // table at most half full, probed in place; it never changes after start-up.
-  void reindex() {
-    std::size_t size = 16;
-    while (size < rows_.size() * 2) size *= 2;
-    slots_.assign(size, nullptr);
-    mask_ = size - 1;
-    for (const Row* r : rows_) {  // the first row of an id is the one found
-      std::size_t at = idHash(r->id) & mask_;
-      while (slots_[at] && !sameId(slots_[at]->id, r->id)) at = (at + 1) & mask_;
-      if (!slots_[at]) slots_[at] = r;
-    }
-  }
+  static std::string_view idOf(const Row& r) { return r.id; }
 
   std::vector<const Row*> rows_;
-  std::vector<const Row*> slots_;
-  std::size_t mask_ = 0;
+  // The step looks rows up by id many times over.
+  IdIndex<Row, &Table::idOf> index_;
 };
 
 using ItemTable = Table<ItemRow>;

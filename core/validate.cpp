@@ -63,20 +63,14 @@ bool textListOk(const Json* list) {
 
 namespace {
 
-// Whether two objects of a checked list share an id.
+std::string_view textOf(const std::string& text) { return text; }
+
+// Whether two objects of a checked list share an id: filed by id, cheaper
+// than sorting them, and a load checks every map's.
 bool repeatedId(const Json& list) {
-  // An open table at most half full: cheaper than sorting the ids, and a
-  // load checks every map's.
-  std::size_t size = 16;
-  while (size < list.size() * 2) size *= 2;
-  std::vector<const std::string*> seen(size, nullptr);
-  for (const Json& o : list) {
-    const std::string& id = (*member(o, "id")).get_ref<const std::string&>();
-    std::size_t at = idHash(id) & (size - 1);
-    for (; seen[at]; at = (at + 1) & (size - 1))
-      if (sameId(*seen[at], id)) return true;
-    seen[at] = &id;
-  }
+  IdIndex<std::string, &textOf> seen(list.size());
+  for (const Json& o : list)
+    if (seen.insert(&(*member(o, "id")).get_ref<const std::string&>())) return true;
   return false;
 }
 
