@@ -463,6 +463,94 @@ TEST(DrawList, InternsTextsOncePerPage) {
   EXPECT_EQ(list.textCount(), 0u);
 }
 
+
+// The page keeps each picture as a whole document. One no frame has drawn
+// from for a while is let go while its rasters still serve; a new size asks
+// for it again, with a raster of another size standing in until it is back.
+// A picture drawn itself (its raster failed) is never let go.
+TEST(RenderPictures, APictureNoFrameDrawsFromIsLetGoAndAskedForAgainAtANewSize) {
+  installGame();
+  MemorySurface surface;
+  WorldRenderer renderer{surface};
+  for (int i : std::set<int>(surface.requested)) renderer.spriteLoaded(i);
+  const int tree = static_cast<int>(
+      std::find_if(kSprites.begin(), kSprites.end(), [](const SpriteInfo& s) { return s.name == "tree"; }) -
+      kSprites.begin());
+  const int rock = static_cast<int>(
+      std::find_if(kSprites.begin(), kSprites.end(), [](const SpriteInfo& s) { return s.name == "rock"; }) -
+      kSprites.begin());
+  GameState state = newOdysseyJourney();
+  state.nodes.clear();
+  for (auto [id, type, dx] : {std::tuple{"t", "tree", 120.0}, {"r", "rock", -120.0}}) {
+    MapNode n;
+    n.id = id;
+    n.type = type;
+    n.x = state.player.x + dx;
+    n.y = state.player.y;
+    state.nodes.push_back(n);
+  }
+  renderer.camera = {state.player.x, state.player.y};
+  // What a frame did with a picture: the rasters it filled and drew.
+  struct Seen {
+    std::vector<int> made, drawn;
+  };
+  auto seenIn = [&](int sprite) {
+    Seen seen;
+    const auto& ops = surface.lastOps;
+    for (std::size_t i = 0; i < ops.size(); i += 1 + DrawList::argCount(static_cast<Op>(ops[i]), &ops[i + 1])) {
+      auto code = static_cast<Op>(ops[i]);
+      if (static_cast<int>(ops[i + 2]) != sprite) continue;
+      if (code == Op::RasterSprite) seen.made.push_back(static_cast<int>(ops[i + 1]));
+      if (code == Op::DrawRaster) seen.drawn.push_back(static_cast<int>(ops[i + 1]));
+    }
+    return seen;
+  };
+  auto frame = [&](int sprite) {
+    renderer.render(state, 0.016);
+    return seenIn(sprite);
+  };
+
+  Seen first = frame(tree);
+  ASSERT_EQ(first.made.size(), 1u);
+  ASSERT_EQ(first.drawn, first.made);
+  // The rock's raster fails: from then on the rock is drawn from its picture.
+  Seen rockFirst = seenIn(rock);
+  ASSERT_EQ(rockFirst.made.size(), 1u);
+  surface.failNext = rockFirst.made;
+  frame(tree);
+
+  for (int k = 0; k * 0.016 <= WorldRenderer::kSpriteKeep + 0.016; ++k) {
+    Seen s = frame(tree);
+    ASSERT_TRUE(s.made.empty()) << "frame " << k;
+    ASSERT_EQ(s.drawn, first.drawn) << "frame " << k << ": the tree from its raster, let go or not";
+  }
+  EXPECT_TRUE(surface.released.count(tree)) << "drawn only from its raster";
+  EXPECT_FALSE(surface.requested.count(tree));
+  EXPECT_FALSE(surface.released.count(rock)) << "drawn from its picture every frame";
+  EXPECT_TRUE(surface.released.count(static_cast<int>(
+      std::find_if(kSprites.begin(), kSprites.end(), [](const SpriteInfo& s) { return s.name == "archive"; }) -
+      kSprites.begin())))
+      << "never drawn";
+
+  // Closer: the tree wants a raster of a new size.
+  renderer.zoom = 1.25;
+  Seen standIn = frame(tree);
+  EXPECT_TRUE(standIn.made.empty());
+  EXPECT_EQ(standIn.drawn, first.drawn) << "the old raster stands in, scaled";
+  EXPECT_TRUE(surface.requested.count(tree));
+  const int loads = surface.loads;
+  frame(tree);
+  EXPECT_EQ(surface.loads, loads) << "asked for once";
+
+  renderer.needsRender = false;
+  renderer.spriteLoaded(tree);
+  EXPECT_TRUE(renderer.needsRender) << "the frame had to make do";
+  Seen back = frame(tree);
+  ASSERT_EQ(back.made.size(), 1u);
+  EXPECT_EQ(back.drawn, back.made) << "its own raster at the new size";
+  EXPECT_NE(back.drawn, first.drawn);
+}
+
 }  // namespace
 }  // namespace qiongli
 

@@ -158,7 +158,14 @@ class MemorySurface : public Surface {
     bufferWidth = bw;
     bufferHeight = bh;
   }
-  void loadSprite(int sprite) override { requested.insert(sprite); }
+  void loadSprite(int sprite) override {
+    requested.insert(sprite);
+    ++loads;
+  }
+  void unloadSprite(int sprite) override {
+    requested.erase(sprite);
+    released.insert(sprite);
+  }
   // Roughly a sans-serif face: CJK characters one em wide, others 0.55 em.
   double measureText(std::string_view font, std::string_view text) override {
     double size = 13;
@@ -200,7 +207,9 @@ class MemorySurface : public Surface {
   DeviceHints device;
   int bufferWidth = 0, bufferHeight = 0;
   int frames = 0;
-  std::set<int> requested;
+  std::set<int> requested;  // asked for and not let go
+  std::set<int> released;   // ever let go
+  int loads = 0;
   std::vector<float> lastOps;
   std::vector<std::string> texts;
   std::vector<int> failNext;  // surfaces to report as failed at the next present

@@ -133,6 +133,8 @@ class Surface {
   // Starts loading a sprite picture (index into kSprites); the page answers
   // with App::spriteLoaded once it is decoded.
   virtual void loadSprite(int sprite) = 0;
+  // Lets a loaded picture go; it is loaded again only when asked.
+  virtual void unloadSprite(int sprite) = 0;
   // Width of a text in a font, in pixels.
   virtual double measureText(std::string_view font, std::string_view text) = 0;
   // Replays one frame's commands; returns the offscreen surfaces that could

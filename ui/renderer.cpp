@@ -141,7 +141,9 @@ WorldRenderer::WorldRenderer(Surface& surface)
     : surface_(surface),
       sprites_(SpriteCache::kDesktopBudget, [this] { return newHandle(); }),
       loaded_(kSprites.size(), false),
-      wanted_(kSprites.size(), false) {
+      wanted_(kSprites.size(), false),
+      asked_(kSprites.size(), false),
+      spriteNeeded_(kSprites.size(), 0) {
   DeviceHints d = surface_.hints();
   mobile_ = d.coarsePointer || std::min(d.windowWidth, d.windowHeight) < 600;
   terrainScale_ = !mobile_ ? 1 : (d.deviceMemory > 0 && d.deviceMemory <= 4 ? 0.35 : 0.5);
@@ -152,7 +154,7 @@ WorldRenderer::WorldRenderer(Surface& surface)
   terrainId_ = "home";
   terrainPending_ = true;
   for (std::size_t i = 0; i < kSprites.size(); ++i)
-    if (kSprites[i].preloaded) surface_.loadSprite(static_cast<int>(i));
+    if (kSprites[i].preloaded) askAgain(static_cast<int>(i));
   resize();
 }
 
@@ -183,10 +185,39 @@ bool WorldRenderer::loaded(std::string_view sprite) const {
 void WorldRenderer::spriteLoaded(int sprite) {
   if (sprite < 0 || static_cast<std::size_t>(sprite) >= loaded_.size() || loaded_[sprite]) return;
   loaded_[sprite] = true;
+  spriteNeeded_[sprite] = drawn_;
   // A picture a drawn frame had to leave out, and the moment every picture is
   // in, are each worth one more frame behind an open panel.
   if (wanted_[sprite]) needsRender = true;
   if (kSprites[sprite].preloaded && ++preloadedLoaded_ == kPreloadedSpriteCount) needsRender = true;
+}
+
+void WorldRenderer::askAgain(int sprite) {
+  if (asked_[sprite] || !kSprites[sprite].preloaded) return;
+  asked_[sprite] = true;
+  surface_.loadSprite(sprite);
+}
+
+// Called before a frame adds anything to the list, so no command of it can
+// still want a picture let go here.
+void WorldRenderer::releaseIdleSprites(double dt) {
+  if (dt > 0) drawn_ += dt;
+  for (std::size_t i = 0; i < loaded_.size(); ++i) {
+    if (!loaded_[i] || drawn_ - spriteNeeded_[i] <= kSpriteKeep) continue;
+    loaded_[i] = false;
+    asked_[i] = false;
+    surface_.unloadSprite(static_cast<int>(i));
+  }
+}
+
+int WorldRenderer::raster(int sprite, std::string_view name, int w, int h) {
+  if (int handle = sprites_.find(name, w, h)) return handle;
+  if (!loaded_[sprite]) {
+    askAgain(sprite);
+    return sprites_.any(sprite);
+  }
+  spriteNeeded_[sprite] = drawn_;
+  return sprites_.get(list_, sprite, name, w, h);
 }
 
 void WorldRenderer::surfacesFailed(const std::vector<int>& handles) {
@@ -441,7 +472,11 @@ double WorldRenderer::measure(std::string_view font, std::string_view s) {
 void WorldRenderer::sprite(std::string_view name, double x, double y, double size, double alpha) {
   int i = spriteIndex(name);
   if (i >= 0 && !loaded_[i]) wanted_[i] = true;
-  if (i < 0 || !loaded_[i] || !(size > 0)) return;
+  if (i < 0 || !(size > 0)) return;
+  if (!loaded_[i] && !sprites_.any(i)) {
+    askAgain(i);
+    return;
+  }
   auto faded = [&](auto draw) {
     if (alpha != 1) {
       list_.save();
@@ -461,14 +496,14 @@ void WorldRenderer::sprite(std::string_view name, double x, double y, double siz
     double dx = std::round(x * world_[0] + world_[4]) - w / 2;
     double dy = std::round((y + 0.125 * drawn) * world_[3] + world_[5]) - h;
     if (offCanvas(dx, dy, w, h)) return;  // no raster made either
-    faded([&] { blit(sprites_.get(list_, i, name, w, h), i, dx, dy, w, h); });
+    faded([&] { blit(raster(i, name, w, h), i, dx, dy, w, h); });
   } else {
     // Under another transform (a falling tree, a drill view): scaled.
     int w = std::max(1, static_cast<int>(std::lround(size * scale_)));
     int h = std::max(1, static_cast<int>(std::lround(1.25 * size * scale_)));
     faded([&] {
-      int raster = sprites_.get(list_, i, name, w, h);
-      if (raster) list_.drawRaster(raster, i, x - size / 2, y - 1.125 * size, size, 1.25 * size);
+      int made = raster(i, name, w, h);
+      if (made) list_.drawRaster(made, i, x - size / 2, y - 1.125 * size, size, 1.25 * size);
       else list_.drawSprite(i, x - size / 2, y - 1.125 * size, size, 1.25 * size);
     });
   }
@@ -524,6 +559,7 @@ void WorldRenderer::ellipse(double x, double y, double rx, double ry) {
 void WorldRenderer::render(const GameState& state, double dt) {
   presentTime_ = 0;
   if (isContextLost) return;
+  releaseIdleSprites(dt);
   const bool first = std::exchange(firstPicture_, false);
   dropStaleHover(state);
   const Player& pl = state.player;

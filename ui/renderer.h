@@ -128,6 +128,10 @@ class WorldRenderer : public Painter {
   // The entities of the last drawn frame, in drawing order.
   const std::vector<Entity>& lastEntities() const { return entities_; }
   bool loaded(std::string_view sprite) const;
+  // The page keeps each picture as a whole document, far larger than its
+  // rasters. One no frame has drawn from for this long (seconds of frames
+  // drawn) is let go, and asked for again when a raster of a new size needs it.
+  static constexpr double kSpriteKeep = 5;
 
  private:
   int newHandle() { return nextHandle_++; }
@@ -181,6 +185,14 @@ class WorldRenderer : public Painter {
   SpriteCache sprites_;
   std::vector<bool> loaded_;
   std::vector<bool> wanted_;  // left out of a drawn frame while not loaded
+  std::vector<bool> asked_;         // asked of the page and not let go since
+  std::vector<double> spriteNeeded_;  // when a frame last drew from the picture
+  double drawn_ = 0;                  // seconds of frames drawn
+  void releaseIdleSprites(double dt);
+  void askAgain(int sprite);
+  // The raster to draw a picture from at w x h device pixels (0: the picture
+  // itself); while the picture is away, one of another size.
+  int raster(int sprite, std::string_view name, int w, int h);
   std::size_t preloadedLoaded_ = 0;
   // The terrain picture in tiles: a browser draws a frame's copy from one
   // picture this large at once, in the middle of the frame, rather than with

@@ -9,15 +9,26 @@ std::string SpriteCache::keyText(std::string_view name, int width, int height) {
   return std::string(name) + ":" + std::to_string(width) + "x" + std::to_string(height);
 }
 
+int SpriteCache::find(std::string_view name, int w, int h) {
+  if (w <= 0 || h <= 0) return 0;
+  auto it = byKey_.find(keyText(name, w, h));
+  if (it == byKey_.end()) return 0;
+  entries_.splice(entries_.end(), entries_, it->second);
+  ++hits_;
+  return it->second->handle;
+}
+
+int SpriteCache::any(int sprite) const {
+  for (auto it = entries_.rbegin(); it != entries_.rend(); ++it)
+    if (it->sprite == sprite) return it->handle;
+  return 0;
+}
+
 int SpriteCache::get(DrawList& list, int sprite, std::string_view name, int w, int h) {
+  if (int handle = find(name, w, h)) return handle;
   if (w <= 0 || h <= 0) return 0;
   std::string key = keyText(name, w, h);
   if (blocked_.count(key)) return 0;
-  if (auto it = byKey_.find(key); it != byKey_.end()) {
-    entries_.splice(entries_.end(), entries_, it->second);
-    ++hits_;
-    return it->second->handle;
-  }
   std::size_t bytes = static_cast<std::size_t>(w) * h * 4;
   if (bytes > budget_) return 0;
   while (!entries_.empty() && bytes_ + bytes > budget_) {
@@ -30,7 +41,7 @@ int SpriteCache::get(DrawList& list, int sprite, std::string_view name, int w, i
   int handle = newHandle_();
   list.createSurface(handle, w, h);
   list.rasterSprite(handle, sprite, w, h);
-  entries_.push_back({key, handle, bytes});
+  entries_.push_back({key, sprite, handle, bytes});
   byKey_[key] = std::prev(entries_.end());
   bytes_ += bytes;
   ++misses_;

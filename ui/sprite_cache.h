@@ -32,6 +32,11 @@ class SpriteCache {
   // or 0 to draw the picture itself. Making a raster writes its commands into
   // `list` before the caller's draw.
   int get(DrawList& list, int sprite, std::string_view name, int width, int height);
+  // The raster already made for this size, or 0; never makes one.
+  int find(std::string_view name, int width, int height);
+  // Some raster of the picture, of whichever size, or 0: a stand-in while
+  // the picture itself is being loaded again.
+  int any(int sprite) const;
   // The page could not make or fill this raster: block its key for good.
   void failed(DrawList& list, int handle);
   // Drops every raster (context restored); forgets the blocked keys too.
@@ -47,6 +52,7 @@ class SpriteCache {
  private:
   struct Entry {
     std::string key;
+    int sprite = 0;
     int handle = 0;
     std::size_t bytes = 0;
   };

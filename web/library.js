@@ -454,6 +454,15 @@ mergeInto(LibraryManager.library, {
     }
     P.fetchSprite(index, src);
   },
+  // Without its element the page drops the picture's document at once.
+  qiongli_unload_sprite__deps: ['$QiongliPage'],
+  qiongli_unload_sprite: function (index) {
+    const img = QiongliPage.images[index];
+    if (!img) return;
+    img.onload = img.onerror = null;
+    img.removeAttribute('src');
+    delete QiongliPage.images[index];
+  },
   qiongli_measure_text__deps: ['$QiongliPage'],
   qiongli_measure_text: function (font, text) {
     const P = QiongliPage;

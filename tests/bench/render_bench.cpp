@@ -22,6 +22,7 @@ class NullSurface : public Surface {
   DeviceHints hints() const override { return {}; }
   void setBufferSize(int, int) override {}
   void loadSprite(int) override {}
+  void unloadSprite(int) override {}
   double measureText(std::string_view, std::string_view text) override { return 7.0 * static_cast<double>(text.size()); }
   std::vector<int> present(DrawList& list) override {
     commands = list.ops().size();

@@ -50,6 +50,7 @@ double qiongli_surface_ratio();
 double qiongli_device_hint(int which);
 void qiongli_surface_buffer(int width, int height);
 void qiongli_load_sprite(int index, const char* name);
+void qiongli_unload_sprite(int index);
 double qiongli_measure_text(const char* font, const char* text);
 int qiongli_surface_present(const float* ops, int count, const char* texts, int textBytes, int reset);
 int qiongli_surface_failures(int* handles, int capacity);
@@ -150,6 +151,7 @@ class BrowserSurface : public Surface {
   }
   void setBufferSize(int w, int h) override { qiongli_surface_buffer(w, h); }
   void loadSprite(int sprite) override { qiongli_load_sprite(sprite, std::string(kSprites[sprite].name).c_str()); }
+  void unloadSprite(int sprite) override { qiongli_unload_sprite(sprite); }
   double measureText(std::string_view font, std::string_view text) override {
     return qiongli_measure_text(std::string(font).c_str(), std::string(text).c_str());
   }
