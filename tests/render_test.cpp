@@ -463,22 +463,20 @@ TEST(DrawList, InternsTextsOncePerPage) {
   EXPECT_EQ(list.textCount(), 0u);
 }
 
-
 // The page keeps each picture as a whole document. One no frame has drawn
-// from for a while is let go while its rasters still serve; a new size asks
-// for it again, with a raster of another size standing in until it is back.
-// A picture drawn itself (its raster failed) is never let go.
-TEST(RenderPictures, APictureNoFrameDrawsFromIsLetGoAndAskedForAgainAtANewSize) {
+// for a while is let go; when a raster of a new size needs it again, it is
+// asked for once and a raster of another size stands in until it is back.
+TEST(RenderPictures, APictureOutOfSightIsLetGoAndAskedForAgainAtANewSize) {
   installGame();
   MemorySurface surface;
   WorldRenderer renderer{surface};
   for (int i : std::set<int>(surface.requested)) renderer.spriteLoaded(i);
-  const int tree = static_cast<int>(
-      std::find_if(kSprites.begin(), kSprites.end(), [](const SpriteInfo& s) { return s.name == "tree"; }) -
-      kSprites.begin());
-  const int rock = static_cast<int>(
-      std::find_if(kSprites.begin(), kSprites.end(), [](const SpriteInfo& s) { return s.name == "rock"; }) -
-      kSprites.begin());
+  auto index = [](std::string_view name) {
+    return static_cast<int>(
+        std::find_if(kSprites.begin(), kSprites.end(), [&](const SpriteInfo& s) { return s.name == name; }) -
+        kSprites.begin());
+  };
+  const int tree = index("tree"), rock = index("rock");
   GameState state = newOdysseyJourney();
   state.nodes.clear();
   for (auto [id, type, dx] : {std::tuple{"t", "tree", 120.0}, {"r", "rock", -120.0}}) {
@@ -489,12 +487,14 @@ TEST(RenderPictures, APictureNoFrameDrawsFromIsLetGoAndAskedForAgainAtANewSize) 
     n.y = state.player.y;
     state.nodes.push_back(n);
   }
+  const std::vector<MapNode> both = state.nodes;
   renderer.camera = {state.player.x, state.player.y};
   // What a frame did with a picture: the rasters it filled and drew.
   struct Seen {
     std::vector<int> made, drawn;
   };
-  auto seenIn = [&](int sprite) {
+  auto frame = [&](int sprite) {
+    renderer.render(state, 0.016);
     Seen seen;
     const auto& ops = surface.lastOps;
     for (std::size_t i = 0; i < ops.size(); i += 1 + DrawList::argCount(static_cast<Op>(ops[i]), &ops[i + 1])) {
@@ -505,50 +505,34 @@ TEST(RenderPictures, APictureNoFrameDrawsFromIsLetGoAndAskedForAgainAtANewSize) 
     }
     return seen;
   };
-  auto frame = [&](int sprite) {
-    renderer.render(state, 0.016);
-    return seenIn(sprite);
-  };
 
-  Seen first = frame(tree);
-  ASSERT_EQ(first.made.size(), 1u);
-  ASSERT_EQ(first.drawn, first.made);
-  // The rock's raster fails: from then on the rock is drawn from its picture.
-  Seen rockFirst = seenIn(rock);
+  const Seen rockFirst = frame(rock);
   ASSERT_EQ(rockFirst.made.size(), 1u);
-  surface.failNext = rockFirst.made;
-  frame(tree);
+  ASSERT_EQ(rockFirst.drawn, rockFirst.made);
+  state.nodes.resize(1);  // the rock is gone from sight; the tree stays
+  for (int k = 0; k * 0.016 <= WorldRenderer::kSpriteKeep + 0.016; ++k) ASSERT_EQ(frame(tree).drawn.size(), 1u);
+  EXPECT_FALSE(surface.released.count(tree)) << "drawn every frame";
+  EXPECT_TRUE(surface.released.count(rock));
+  EXPECT_FALSE(surface.requested.count(rock));
+  EXPECT_TRUE(surface.released.count(index("archive"))) << "never drawn";
 
-  for (int k = 0; k * 0.016 <= WorldRenderer::kSpriteKeep + 0.016; ++k) {
-    Seen s = frame(tree);
-    ASSERT_TRUE(s.made.empty()) << "frame " << k;
-    ASSERT_EQ(s.drawn, first.drawn) << "frame " << k << ": the tree from its raster, let go or not";
-  }
-  EXPECT_TRUE(surface.released.count(tree)) << "drawn only from its raster";
-  EXPECT_FALSE(surface.requested.count(tree));
-  EXPECT_FALSE(surface.released.count(rock)) << "drawn from its picture every frame";
-  EXPECT_TRUE(surface.released.count(static_cast<int>(
-      std::find_if(kSprites.begin(), kSprites.end(), [](const SpriteInfo& s) { return s.name == "archive"; }) -
-      kSprites.begin())))
-      << "never drawn";
-
-  // Closer: the tree wants a raster of a new size.
+  // The rock is back, closer: it wants a raster of a new size.
+  state.nodes = both;
   renderer.zoom = 1.25;
-  Seen standIn = frame(tree);
+  const Seen standIn = frame(rock);
   EXPECT_TRUE(standIn.made.empty());
-  EXPECT_EQ(standIn.drawn, first.drawn) << "the old raster stands in, scaled";
-  EXPECT_TRUE(surface.requested.count(tree));
+  EXPECT_EQ(standIn.drawn, rockFirst.made) << "the old raster stands in, scaled";
+  EXPECT_TRUE(surface.requested.count(rock));
   const int loads = surface.loads;
-  frame(tree);
+  frame(rock);
   EXPECT_EQ(surface.loads, loads) << "asked for once";
 
   renderer.needsRender = false;
-  renderer.spriteLoaded(tree);
+  renderer.spriteLoaded(rock);
   EXPECT_TRUE(renderer.needsRender) << "the frame had to make do";
-  Seen back = frame(tree);
+  const Seen back = frame(rock);
   ASSERT_EQ(back.made.size(), 1u);
   EXPECT_EQ(back.drawn, back.made) << "its own raster at the new size";
-  EXPECT_NE(back.drawn, first.drawn);
 }
 
 }  // namespace

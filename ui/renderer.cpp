@@ -211,13 +211,13 @@ void WorldRenderer::releaseIdleSprites(double dt) {
 }
 
 int WorldRenderer::raster(int sprite, std::string_view name, int w, int h) {
-  if (int handle = sprites_.find(name, w, h)) return handle;
-  if (!loaded_[sprite]) {
-    askAgain(sprite);
-    return sprites_.any(sprite);
+  if (loaded_[sprite]) {
+    spriteNeeded_[sprite] = drawn_;
+    return sprites_.get(list_, sprite, name, w, h);
   }
-  spriteNeeded_[sprite] = drawn_;
-  return sprites_.get(list_, sprite, name, w, h);
+  if (int handle = sprites_.find(name, w, h)) return handle;
+  askAgain(sprite);
+  return sprites_.any(sprite);
 }
 
 void WorldRenderer::surfacesFailed(const std::vector<int>& handles) {

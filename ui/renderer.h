@@ -129,8 +129,8 @@ class WorldRenderer : public Painter {
   const std::vector<Entity>& lastEntities() const { return entities_; }
   bool loaded(std::string_view sprite) const;
   // The page keeps each picture as a whole document, far larger than its
-  // rasters. One no frame has drawn from for this long (seconds of frames
-  // drawn) is let go, and asked for again when a raster of a new size needs it.
+  // rasters. One no frame has drawn for this long (seconds of frames drawn)
+  // is let go, and asked for again when a raster of a new size needs it.
   static constexpr double kSpriteKeep = 5;
 
  private:
@@ -186,7 +186,7 @@ class WorldRenderer : public Painter {
   std::vector<bool> loaded_;
   std::vector<bool> wanted_;  // left out of a drawn frame while not loaded
   std::vector<bool> asked_;         // asked of the page and not let go since
-  std::vector<double> spriteNeeded_;  // when a frame last drew from the picture
+  std::vector<double> spriteNeeded_;  // when a frame last drew the picture
   double drawn_ = 0;                  // seconds of frames drawn
   void releaseIdleSprites(double dt);
   void askAgain(int sprite);
