@@ -233,8 +233,7 @@ const char* validate(const Json& r, int) {
     }
   if (const Json* nodes = member(r, "nodes"); nodes && nodes->is_array())
     for (const Json& n : *nodes) {
-      const Json* type = member(n, "type");
-      if (!type || *type != "trial") continue;
+      if (!memberIs(n, "type", "trial")) continue;
       const Json* trial = member(n, "trialId");
       if (!trial || !listedTrial(*trial)) return "遗迹位置无效";
     }
