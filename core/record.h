@@ -7,6 +7,7 @@
 // it is read, so here a missing or odd member just keeps its default.
 #pragma once
 
+#include "core/ids.h"
 #include "core/json.h"
 
 #include <algorithm>
@@ -224,8 +225,8 @@ struct FieldReader {
     } else {
       const auto& members = obj.template get_ref<const Json::object_t&>();
       std::size_t at = next;
-      if (at >= members.size() || members.begin()[at].first != k) {
-        auto it = std::find_if(members.begin(), members.end(), [&](const auto& m) { return m.first == k; });
+      if (at >= members.size() || !sameId(members.begin()[at].first, k)) {
+        auto it = std::find_if(members.begin(), members.end(), [&](const auto& m) { return sameId(m.first, k); });
         if (it == members.end()) return;
         at = static_cast<std::size_t>(it - members.begin());
       }
@@ -254,7 +255,7 @@ void readJson(const Json& j, T& v) {
       }
     }
   } else if constexpr (std::is_same_v<T, std::string>) {
-    if (j.is_string()) v = j.get<std::string>();
+    if (j.is_string()) v = j.get_ref<const std::string&>();
   } else if constexpr (std::is_same_v<T, Json>) {
     v = j;
   } else if constexpr (IsNullable<T>::value || IsOptional<T>::value) {
