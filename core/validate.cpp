@@ -33,8 +33,7 @@ bool shortText(const Json& value, std::size_t maxUnits) {
   return value.is_string() && utf16Length(value.get_ref<const std::string&>()) <= maxUnits;
 }
 
-// A scan, as the object keeps its members in order; the first letter spares
-// most comparisons of keys of one length ("x" and "y", "hp" and "id").
+// A scan, as the object keeps its members in order and has few of them.
 const Json* member(const Json& object, std::string_view key) {
   if (!object.is_object()) return nullptr;
   for (const auto& [k, v] : object.get_ref<const Json::object_t&>())

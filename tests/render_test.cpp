@@ -471,12 +471,7 @@ TEST(RenderPictures, APictureOutOfSightIsLetGoAndAskedForAgainAtANewSize) {
   MemorySurface surface;
   WorldRenderer renderer{surface};
   for (int i : std::set<int>(surface.requested)) renderer.spriteLoaded(i);
-  auto index = [](std::string_view name) {
-    return static_cast<int>(
-        std::find_if(kSprites.begin(), kSprites.end(), [&](const SpriteInfo& s) { return s.name == name; }) -
-        kSprites.begin());
-  };
-  const int tree = index("tree"), rock = index("rock");
+  const int tree = spriteIndex("tree"), rock = spriteIndex("rock");
   GameState state = newOdysseyJourney();
   state.nodes.clear();
   for (auto [id, type, dx] : {std::tuple{"t", "tree", 120.0}, {"r", "rock", -120.0}}) {
@@ -514,7 +509,7 @@ TEST(RenderPictures, APictureOutOfSightIsLetGoAndAskedForAgainAtANewSize) {
   EXPECT_FALSE(surface.released.count(tree)) << "drawn every frame";
   EXPECT_TRUE(surface.released.count(rock));
   EXPECT_FALSE(surface.requested.count(rock));
-  EXPECT_TRUE(surface.released.count(index("archive"))) << "never drawn";
+  EXPECT_TRUE(surface.released.count(spriteIndex("archive"))) << "never drawn";
 
   // The rock is back, closer: it wants a raster of a new size.
   state.nodes = both;
@@ -574,11 +569,9 @@ TEST(RenderPictures, APictureAFrameMissedAsksForAnotherFrame) {
   GameState state = newOdysseyJourney();
   renderer.render(state, 0.016);
   renderer.needsRender = false;
-  const auto tree = std::find_if(kSprites.begin(), kSprites.end(), [](const SpriteInfo& s) { return s.name == "tree"; });
-  const auto unused = std::find_if(kSprites.begin(), kSprites.end(), [](const SpriteInfo& s) { return s.name == "wood"; });
-  renderer.spriteLoaded(static_cast<int>(unused - kSprites.begin()));
+  renderer.spriteLoaded(spriteIndex("wood"));
   EXPECT_FALSE(renderer.needsRender) << "a picture the frame did not want";
-  renderer.spriteLoaded(static_cast<int>(tree - kSprites.begin()));
+  renderer.spriteLoaded(spriteIndex("tree"));
   EXPECT_TRUE(renderer.needsRender);
 }
 

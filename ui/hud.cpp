@@ -18,10 +18,6 @@
 namespace qiongli {
 namespace {
 
-bool hasSprite(std::string_view name) {
-  return std::any_of(kSprites.begin(), kSprites.end(), [&](const SpriteInfo& s) { return s.name == name; });
-}
-
 std::string itemName(std::string_view id) { return std::string(resourceName(id)); }
 
 bool within(const GameState& s, std::string_view type, double radius, bool burning = false) {
@@ -99,7 +95,7 @@ std::string itemPicture(std::string_view id) {
                                       {"spear", "↟"}, {"torch", "♨"},   {"bedroll", "▱"}, {"armor", "♜"}};
   for (const Glyph& g : kGlyphs)
     if (g.icon == icon) return "<span class=\"glyph\" aria-hidden=\"true\">" + std::string(g.glyph) + "</span>";
-  if (hasSprite(icon)) return "<img src=\"assets/" + std::string(icon) + ".svg\" alt=\"\">";
+  if (spriteIndex(icon) >= 0) return "<img src=\"assets/" + std::string(icon) + ".svg\" alt=\"\">";
   return "<span class=\"glyph\" aria-hidden=\"true\">◆</span>";
 }
 

@@ -25,18 +25,6 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr double kTau = 2 * std::numbers::pi;
 
-int spriteIndex(std::string_view name) {
-  static const auto* index = [] {
-    auto* m = new std::unordered_map<std::string_view, int>();
-    for (std::size_t i = 0; i < kSprites.size(); ++i) m->emplace(kSprites[i].name, static_cast<int>(i));
-    return m;
-  }();
-  auto it = index->find(name);
-  return it == index->end() ? -1 : it->second;
-}
-
-
-
 const MapNode* findNode(const GameState& s, std::string_view id) {
   for (const MapNode& n : s.nodes)
     if (n.id == id) return &n;

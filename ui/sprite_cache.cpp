@@ -10,8 +10,11 @@ std::string SpriteCache::keyText(std::string_view name, int width, int height) {
 }
 
 int SpriteCache::find(std::string_view name, int w, int h) {
-  if (w <= 0 || h <= 0) return 0;
-  auto it = byKey_.find(keyText(name, w, h));
+  return w <= 0 || h <= 0 ? 0 : hit(keyText(name, w, h));
+}
+
+int SpriteCache::hit(const std::string& key) {
+  auto it = byKey_.find(key);
   if (it == byKey_.end()) return 0;
   entries_.splice(entries_.end(), entries_, it->second);
   ++hits_;
@@ -25,9 +28,9 @@ int SpriteCache::any(int sprite) const {
 }
 
 int SpriteCache::get(DrawList& list, int sprite, std::string_view name, int w, int h) {
-  if (int handle = find(name, w, h)) return handle;
   if (w <= 0 || h <= 0) return 0;
   std::string key = keyText(name, w, h);
+  if (int handle = hit(key)) return handle;
   if (blocked_.count(key)) return 0;
   std::size_t bytes = static_cast<std::size_t>(w) * h * 4;
   if (bytes > budget_) return 0;

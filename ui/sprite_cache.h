@@ -50,6 +50,9 @@ class SpriteCache {
   bool blocked(const std::string& key) const { return blocked_.count(key) != 0; }
 
  private:
+  // The raster kept under this key, made the newest; or 0.
+  int hit(const std::string& key);
+
   struct Entry {
     std::string key;
     int sprite = 0;

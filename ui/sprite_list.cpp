@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <unordered_map>
 
 namespace qiongli {
 namespace {
@@ -187,5 +188,15 @@ static_assert(std::count_if(std::begin(kRows), std::end(kRows),
 }  // namespace
 
 const std::array<SpriteInfo, kSpriteCount> kSprites = std::to_array(kRows);
+
+int spriteIndex(std::string_view name) {
+  static const auto* index = [] {
+    auto* m = new std::unordered_map<std::string_view, int>();
+    for (std::size_t i = 0; i < kSprites.size(); ++i) m->emplace(kSprites[i].name, static_cast<int>(i));
+    return m;
+  }();
+  auto it = index->find(name);
+  return it == index->end() ? -1 : it->second;
+}
 
 }  // namespace qiongli

@@ -20,4 +20,7 @@ inline constexpr std::size_t kPreloadedSpriteCount = 136;
 
 extern const std::array<SpriteInfo, kSpriteCount> kSprites;
 
+// The place of a picture in kSprites, or -1.
+int spriteIndex(std::string_view name);
+
 }  // namespace qiongli
