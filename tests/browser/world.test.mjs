@@ -141,6 +141,33 @@ await run({
     }
   },
 
+  async 'pictures out of sight are let go and those in view kept'() {
+    const { page, url, problems, close } = await openGame();
+    try {
+      await page.addInitScript(() => {
+        const dropped = (window.qiongliDropped = []);
+        const remove = HTMLImageElement.prototype.removeAttribute;
+        HTMLImageElement.prototype.removeAttribute = function (name) {
+          if (name === 'src') dropped.push((this.getAttribute('src') || '').split('/').pop());
+          return remove.call(this, name);
+        };
+      });
+      await boot(page, url);
+      await page.click('[data-do="start"]');
+      await page.waitForSelector('#overlay', { state: 'hidden' });
+      await page.waitForTimeout(6500);
+      const dropped = await page.evaluate(() => window.qiongliDropped);
+      console.log(`     pictures let go after 6.5 s: ${dropped.length}`);
+      assert(dropped.length >= 100, `most pictures are of things not in view (${dropped.length} let go)`);
+      assert(new Set(dropped).size === dropped.length, 'each let go once');
+      for (const kept of ['tree.svg', 'player.svg'])
+        assert(!dropped.includes(kept), `${kept} is drawn every frame and kept`);
+      assert(problems.length === 0, problems.join('\n'));
+    } finally {
+      await close();
+    }
+  },
+
   async 'a twig picked up under a still pointer leaves no hover behind'() {
     const { page, url, problems, close } = await openGame();
     try {
