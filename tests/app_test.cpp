@@ -130,7 +130,15 @@ TEST_F(AppTest, TheSecondFrameDrawsTheTerrainBehindTheWelcomePanel) {
         return true;
     return false;
   };
-  auto madeTerrain = [&] { return sent(Op::CreateSurface, {3600, 2800}); };
+  // A terrain surface made by the last list (a tile, a band of the map).
+  auto madeTerrain = [&] {
+    const std::vector<float>& ops = surface.lastOps;
+    for (std::size_t i = 0; i < ops.size(); i += 1 + DrawList::argCount(static_cast<Op>(ops[i]), &ops[i + 1]))
+      if (static_cast<Op>(ops[i]) == Op::CreateSurface && ops[i + 4] >= 0 &&
+          app->renderer().list().textAt(static_cast<std::size_t>(ops[i + 4])) == "设备无法创建地形画布")
+        return true;
+    return false;
+  };
   auto mapShowsTerrain = [&] { return sent(Op::DrawSurface, {0, 0, 3600, 2800}); };
   dom.clock = 1000;
   boot();
@@ -143,10 +151,23 @@ TEST_F(AppTest, TheSecondFrameDrawsTheTerrainBehindTheWelcomePanel) {
   frames(1);
   EXPECT_EQ(surface.frames, before + 2) << "the second frame draws behind the panel";
   EXPECT_TRUE(madeTerrain());
-  EXPECT_TRUE(mapShowsTerrain()) << "the mini-map drawn before it is drawn again";
+  EXPECT_FALSE(sent(Op::CreateSurface, {3600, 2800})) << "the tiles in view, never the whole island";
   EXPECT_FALSE(app->renderer().terrainPending());
+  // The map's picture comes together between frames, a band at a time; one
+  // more frame then draws the mini-map drawn meanwhile again.
+  int idles = 0;
+  for (; app->idleWanted() && idles < 100; ++idles) {
+    app->idleStep();
+    ASSERT_FALSE(sent(Op::CreateSurface, {3600, 2800}));
+  }
+  EXPECT_GT(idles, 10) << "a little at a time";
+  EXPECT_FALSE(app->idleWanted());
+  int afterMap = surface.frames;
+  frames(1);
+  EXPECT_EQ(surface.frames, afterMap + 1);
+  EXPECT_TRUE(mapShowsTerrain()) << "the mini-map drawn before it is drawn again";
   frames(5);
-  EXPECT_EQ(surface.frames, before + 2) << "then the paused world is not redrawn";
+  EXPECT_EQ(surface.frames, afterMap + 1) << "then the paused world is not redrawn";
 }
 
 TEST_F(AppTest, HiddenForTenMinutesAdvancesAtMostOneStep) {

@@ -44,12 +44,14 @@ class PictureLog {
     out_ = &out;
     target_ = 0;
     eachOp(ops, [&](Op code, const float* a, int n) { step(code, a, n, list); });
-    flushParts();
+    flushParts(0);
     out_ = nullptr;
     return out;
   }
   // The world canvas's backing size (what a draw must touch to paint).
   void worldSize(double w, double h) { surface(0).w = w, surface(0).h = h; }
+  // What a surface holds, as it is named when drawn from.
+  std::string nameOf(int handle) { return surfaceName(handle); }
   // A picture the frames may show through tiles drawn on their own: `list`
   // paints it whole into a w x h surface. A surface holding exactly what
   // those calls paint when moved by the surface's own whole-pixel offset is
@@ -163,14 +165,14 @@ class PictureLog {
     s.windowOn = tiled_.name, s.windowX = s.originX, s.windowY = s.originY;
   }
   static constexpr unsigned long long kFresh = 1469598103934665603ull;
-  // Parts of one picture laid down one after another on the world canvas
-  // through one mapping: logged as the one draw they add up to, when they
-  // leave no gap in the rectangle they span.
+  // Parts of one picture laid down one after another on a surface through
+  // one mapping, in one frame or over several: logged as the one draw they
+  // add up to, when they leave no gap in the rectangle they span.
   struct Part {
     std::string name, state;
     double sx, sy, sw, sh, X0, Y0, X1, Y1;
   };
-  std::vector<Part> parts_;
+  std::map<int, std::vector<Part>> parts_;  // by surface, while nothing else is drawn on it
 
   static std::string num(double v) {
     char b[32];
@@ -204,7 +206,7 @@ class PictureLog {
   // A call that paints: into the surface's content, and onto the log when
   // the surface is the world canvas.
   void paint(Surface& s, const std::string& call) {
-    if (target_ == 0) flushParts();
+    flushParts(target_);
     s.content = fnv1a(call, s.content);
     if (target_ == 0 && out_) *out_ += call + "\n";
   }
@@ -236,27 +238,25 @@ class PictureLog {
     double X0, Y0, X1, Y1;
     if (!place(s, x, y, w, h, X0, Y0, X1, Y1)) return;
     std::string state = stateText(s.state, false, false);
-    if (target_ != 0) {
-      paint(s, partCall(name, sx, sy, sw, sh, X0, Y0, X1, Y1, state));
-      return;
-    }
     auto mapping = [](const Part& p) {
       double kx = (p.X1 - p.X0) / p.sw, ky = (p.Y1 - p.Y0) / p.sh;
       return std::array<double, 4>{kx, ky, p.X0 - p.sx * kx, p.Y0 - p.sy * ky};
     };
     Part part{name, state, sx, sy, sw, sh, X0, Y0, X1, Y1};
-    if (!parts_.empty()) {
-      const Part& first = parts_.front();
+    if (auto it = parts_.find(target_); it != parts_.end()) {
+      const Part& first = it->second.front();
       auto m0 = mapping(first), m1 = mapping(part);
       bool same = first.name == name && first.state == state;
       for (int k = 0; k < 4; ++k) same = same && std::abs(m0[k] - m1[k]) < 1e-6;
-      if (!same) flushParts();
+      if (!same) flushParts(target_);
     }
-    parts_.push_back(part);
+    parts_[target_].push_back(part);
   }
-  void flushParts() {
-    if (parts_.empty() || !out_) return;
-    std::vector<Part> parts = std::exchange(parts_, {});
+  void flushParts(int h) {
+    auto it = parts_.find(h);
+    if (it == parts_.end() || (h == 0 && !out_)) return;
+    std::vector<Part> parts = std::move(it->second);
+    parts_.erase(it);
     Part all = parts.front();
     for (const Part& p : parts) {
       double sx1 = std::max(all.sx + all.sw, p.sx + p.sw), sy1 = std::max(all.sy + all.sh, p.sy + p.sh);
@@ -283,11 +283,12 @@ class PictureLog {
     bool whole = std::abs(covered - (all.X1 - all.X0) * (all.Y1 - all.Y0)) < 1e-6;
     for (const Part& p : whole ? std::vector<Part>{all} : parts) {
       std::string call = partCall(p.name, p.sx, p.sy, p.sw, p.sh, p.X0, p.Y0, p.X1, p.Y1, p.state);
-      surfaces_[0].content = fnv1a(call, surfaces_[0].content);
-      *out_ += call + "\n";
+      surfaces_[h].content = fnv1a(call, surfaces_[h].content);
+      if (h == 0) *out_ += call + "\n";
     }
   }
   std::string surfaceName(int h) {
+    flushParts(h);
     auto it = surfaces_.find(h);
     if (it == surfaces_.end()) return "missing";
     if (!it->second.picture.empty()) return it->second.picture;
@@ -421,9 +422,10 @@ class PictureLog {
         Surface fresh;
         fresh.w = a[1], fresh.h = a[2];
         surfaces_[static_cast<int>(a[0])] = fresh;
+        parts_.erase(static_cast<int>(a[0]));
         break;
       }
-      case Op::ReleaseSurface: surfaces_.erase(static_cast<int>(a[0])); break;
+      case Op::ReleaseSurface: surfaces_.erase(static_cast<int>(a[0])), parts_.erase(static_cast<int>(a[0])); break;
       case Op::Target: target_ = static_cast<int>(a[0]); break;
       case Op::DrawSurface: {
         std::string name = surfaceName(static_cast<int>(a[0]));
@@ -431,6 +433,7 @@ class PictureLog {
         break;
       }
       case Op::DrawSurfacePart: {
+        flushParts(static_cast<int>(a[0]));
         auto it = surfaces_.find(static_cast<int>(a[0]));
         if (it != surfaces_.end()) seeTile(it->second);
         double sx = a[1], sy = a[2];
@@ -441,7 +444,7 @@ class PictureLog {
           name = surfaceName(static_cast<int>(a[0]));
         }
         const Matrix& m = st.m;
-        bool copy = target_ != 0 && s.content == kFresh && m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1 && m.e == 0 &&
+        bool copy = target_ != 0 && s.content == kFresh && !parts_.count(target_) && m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1 && m.e == 0 &&
                     m.f == 0 && a[5] == 0 && a[6] == 0 && a[3] == a[7] && a[4] == a[8] && a[7] == s.w && a[8] == s.h;
         drawPart(s, name, sx, sy, a[3], a[4], a[5], a[6], a[7], a[8]);
         if (copy) s.windowOn = name, s.windowX = sx, s.windowY = sy;

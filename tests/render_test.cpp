@@ -409,8 +409,64 @@ TEST_F(RenderTest, TheTerrainKeepsTheTilesNearTheViewAndMakesThemBetweenFrames) 
     renderer.idle();
     ASSERT_LE(made(), 1) << "at " << at.x << "," << at.y;
     log.frame(surface.lastOps, renderer.list());
-    // 1280 x 820 and 320 pixels around it span at most 5 x 4 tiles of 512.
-    ASSERT_LE(live.size(), 20u) << "at " << at.x << "," << at.y;
+    // 1280 x 820 and 192 pixels around it span at most 8 x 6 tiles of 256.
+    ASSERT_LE(live.size(), 48u) << "at " << at.x << "," << at.y;
+  }
+}
+
+// The map's picture is made between frames, band by band, and holds the
+// whole terrain picture shrunk at once: on a desktop and on a small phone,
+// whose terrain picture is not a whole number of map rows per row.
+TEST(RenderMap, TheMapsPictureMadeBandByBandIsTheWholeTerrainShrunk) {
+  installGame();
+  for (double memory : {0.0, 4.0}) {
+    SCOPED_TRACE(memory);
+    MemorySurface surface;
+    if (memory > 0) surface.w = 390, surface.h = 844, surface.device.coarsePointer = true;
+    surface.device.deviceMemory = memory;
+    WorldRenderer renderer{surface};
+    GameState state = newOdysseyJourney();
+    const double ts = renderer.terrainScale();
+    const double w = std::round(3600 * ts), h = std::round(2800 * ts);
+    DrawList terrain;
+    terrain.setTransform(ts, 0, 0, ts, 0, 0);
+    drawTerrain(terrain, "home");
+    testkit::PictureLog banded, once;
+    banded.tiledPicture(terrain, w, h);
+    once.tiledPicture(terrain, w, h);
+
+    DrawList whole;
+    whole.createSurface(1, static_cast<int>(w), static_cast<int>(h));
+    whole.target(1);
+    whole.setTransform(ts, 0, 0, ts, 0, 0);
+    drawTerrain(whole, "home");
+    whole.createSurface(2, 900, 700);
+    whole.target(2);
+    whole.setTransform(1, 0, 0, 1, 0, 0);
+    whole.drawSurfacePart(1, 0, 0, w, h, 0, 0, 900, 700);
+    once.frame(whole.ops(), whole);
+
+    int map = 0;
+    auto replay = [&] {
+      testkit::eachOp(surface.lastOps, [&](Op op, const float* a, int) {
+        if (op == Op::CreateSurface && a[1] == 900 && a[2] == 700) map = static_cast<int>(a[0]);
+        ASSERT_FALSE(op == Op::CreateSurface && a[1] == w && a[2] == h) << "never the whole picture";
+      });
+      banded.frame(surface.lastOps, renderer.list());
+    };
+    renderer.render(state, 0.016);  // the first picture goes without the terrain
+    replay();
+    renderer.render(state, 0.016);
+    replay();
+    ASSERT_NE(map, 0);
+    int idles = 0;
+    for (; renderer.idleWanted() && idles < 200; ++idles) {
+      renderer.idle();
+      replay();
+    }
+    EXPECT_FALSE(renderer.idleWanted());
+    EXPECT_GE(idles, 20);
+    EXPECT_EQ(banded.nameOf(map), once.nameOf(2));
   }
 }
 

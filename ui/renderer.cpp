@@ -241,22 +241,13 @@ void WorldRenderer::makeTerrain(std::string_view realm) {
   double ts = terrainScale_;
   terrainWidth_ = static_cast<int>(std::round(3600 * ts));
   terrainHeight_ = static_cast<int>(std::round(2800 * ts));
-  // The map's small picture comes from the whole, drawn once and let go.
-  int whole = newHandle();
-  list_.createSurface(whole, terrainWidth_, terrainHeight_, kTerrainFail);
-  list_.target(whole);
-  list_.setTransform(ts, 0, 0, ts, 0, 0);
-  drawTerrain(list_, realm);
   terrainId_ = std::string(realm);
   terrainPending_ = false;
+  // The map's small picture is put together between frames, a band at a
+  // time: the whole terrain at once is 40 MB and a second's work.
   mapTerrain_ = newHandle();
-  list_.createSurface(mapTerrain_, 900, 700);
-  list_.target(mapTerrain_);
-  list_.setTransform(1, 0, 0, 1, 0, 0);
-  list_.drawSurface(whole, 0, 0, 900, 700);
-  settle();
-  list_.releaseSurface(whole);
-  list_.target(0);
+  list_.createSurface(mapTerrain_, kMapWidth, kMapHeight);
+  mapBand_ = 0;
   terrainColumns_ = (terrainWidth_ + kTerrainTile - 1) / kTerrainTile;
   terrainRows_ = (terrainHeight_ + kTerrainTile - 1) / kTerrainTile;
   terrainTiles_.assign(static_cast<std::size_t>(terrainColumns_) * terrainRows_, 0);
@@ -301,17 +292,63 @@ void WorldRenderer::readyTerrain(double x0, double y0, double x1, double y1, int
   for (int r = view.r0; r <= view.r1; ++r)
     for (int c = view.c0; c <= view.c1; ++c)
       if (std::size_t i = static_cast<std::size_t>(r * terrainColumns_ + c); !terrainTiles_[i]) drawTerrainTile(i);
+  // Between frames, the missing tile nearest the view: whichever way the
+  // camera goes, it comes into view first.
   terrainNext_ = -1;
+  const double ts = terrainScale_;
+  double nearest = 0;
   TileRange near = terrainTilesOver(x0, y0, x1, y1, ahead);
-  for (int r = near.r0; r <= near.r1 && terrainNext_ < 0; ++r)
-    for (int c = near.c0; c <= near.c1 && terrainNext_ < 0; ++c)
-      if (int i = r * terrainColumns_ + c; !terrainTiles_[static_cast<std::size_t>(i)]) terrainNext_ = i;
+  for (int r = near.r0; r <= near.r1; ++r)
+    for (int c = near.c0; c <= near.c1; ++c) {
+      int i = r * terrainColumns_ + c;
+      if (terrainTiles_[static_cast<std::size_t>(i)]) continue;
+      double tx = c * kTerrainTile, ty = r * kTerrainTile;
+      double dx = std::max({0.0, tx - x1 * ts, x0 * ts - (tx + kTerrainTile)});
+      double dy = std::max({0.0, ty - y1 * ts, y0 * ts - (ty + kTerrainTile)});
+      if (double d = std::max(dx, dy); terrainNext_ < 0 || d < nearest) terrainNext_ = i, nearest = d;
+    }
+}
+
+// A band of the map's picture: the terrain's calls over it at full size,
+// shrunk into the map. Each band holds a rim of its neighbours, so the
+// shrinking reads the same pixels at the seams as from the whole picture.
+void WorldRenderer::drawMapBand() {
+  const int band = mapBand_;
+  mapBand_ = band + 1 < kMapBands ? band + 1 : -1;
+  if (!mapTerrain_) return;
+  const double ts = terrainScale_;
+  const double rows = static_cast<double>(terrainHeight_) / kMapHeight;  // terrain rows per map row
+  const int m0 = band * kMapHeight / kMapBands, m1 = (band + 1) * kMapHeight / kMapBands;
+  const double y0 = m0 * rows, y1 = m1 * rows;
+  const int top = std::max(0, static_cast<int>(std::floor(y0)) - kTerrainRim);
+  const int bottom = std::min(terrainHeight_, static_cast<int>(std::ceil(y1)) + kTerrainRim);
+  int piece = newHandle();
+  list_.createSurface(piece, terrainWidth_, bottom - top, kTerrainFail);
+  list_.target(piece);
+  list_.setTransform(ts, 0, 0, ts, 0, -top);
+  TerrainArea area{0, top / ts, terrainWidth_ / ts, bottom / ts};
+  drawTerrain(list_, terrainId_, &area);
+  list_.target(mapTerrain_);
+  list_.setTransform(1, 0, 0, 1, 0, 0);
+  list_.drawSurfacePart(piece, 0, y0 - top, terrainWidth_, y1 - y0, 0, m0, kMapWidth, m1 - m0);
+  settle();
+  list_.releaseSurface(piece);
+  list_.target(0);
 }
 
 void WorldRenderer::idle() {
-  if (terrainNext_ < 0 || isContextLost) return;
-  if (!terrainTiles_[terrainNext_]) drawTerrainTile(terrainNext_);
-  terrainNext_ = -1;  // the next frame picks another
+  if (isContextLost) return;
+  // A tile near the view first: the camera may reach it soon. The map waits.
+  if (terrainNext_ >= 0) {
+    if (!terrainTiles_[terrainNext_]) drawTerrainTile(terrainNext_);
+    terrainNext_ = -1;  // the next frame picks another
+  } else if (mapBand_ >= 0) {
+    drawMapBand();
+    // The maps drawn meanwhile are drawn again by the next frame.
+    if (mapBand_ < 0 && !mapsWithoutTerrain_.empty()) needsRender = true;
+  } else {
+    return;
+  }
   flush();
 }
 
@@ -709,7 +746,7 @@ void WorldRenderer::render(const GameState& state, double dt) {
   if (hover && !building && !planting && !photo) drawTooltip(state);
   inFrame_ = false;
   // Maps drawn before the terrain was there get it now.
-  if (!terrainPending_)
+  if (!terrainPending_ && mapBand_ < 0)
     for (const auto& [id, m] : std::exchange(mapsWithoutTerrain_, {})) drawMap(id, m.width, m.height, state, m.full);
   flush();
 }
@@ -1385,7 +1422,7 @@ void WorldRenderer::drawMap(std::string_view canvasId, double width, double heig
                             bool full) {
   std::string realm = currentRealm(state);
   if (realm != terrainId_ && !firstPicture_) makeTerrain(realm);
-  if (terrainPending_) mapsWithoutTerrain_[std::string(canvasId)] = {width, height, full};
+  if (terrainPending_ || mapBand_ >= 0) mapsWithoutTerrain_[std::string(canvasId)] = {width, height, full};
   if (!mapTerrain_ && !terrainPending_) readyTerrain(0, 0, 3600, 2800, 0);
   auto [it, fresh] = mapCanvases_.try_emplace(std::string(canvasId), 0);
   if (fresh) {

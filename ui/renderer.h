@@ -114,8 +114,8 @@ class WorldRenderer : public Painter {
 
   bool mobile() const { return mobile_; }
   double terrainScale() const { return terrainScale_; }
-  // Work waiting for the time between frames: a tile near the view.
-  bool idleWanted() const { return terrainNext_ >= 0; }
+  // Work waiting for the time between frames: a tile near the view, a band of the map.
+  bool idleWanted() const { return terrainNext_ >= 0 || mapBand_ >= 0; }
   void idle();
   double width() const { return w_; }
   double height() const { return h_; }
@@ -199,12 +199,17 @@ class WorldRenderer : public Painter {
   // the rest when the page paints. Each tile holds a rim of its neighbours.
   // Only the tiles near the view are kept (the whole picture is 40 MB). A
   // tile in view is drawn in the frame; one coming near it, between frames.
-  static constexpr int kTerrainTile = 512, kTerrainRim = 2;
-  static constexpr int kTerrainAhead = 192, kTerrainKeep = 320;  // terrain pixels around the view
+  // Small tiles keep the ring around the view thin: it is most of the memory.
+  static constexpr int kTerrainTile = 256, kTerrainRim = 2;
+  static constexpr int kTerrainAhead = 128, kTerrainKeep = 192;  // terrain pixels around the view
   std::vector<int> terrainTiles_;  // row by row; 0 while not drawn
   int terrainColumns_ = 0, terrainRows_ = 0, terrainWidth_ = 0, terrainHeight_ = 0;
   int terrainNext_ = -1;  // the tile to draw between frames
   int mapTerrain_ = 0;
+  // The map's picture, made band by band between frames; -1 once whole.
+  static constexpr int kMapWidth = 900, kMapHeight = 700, kMapBands = 20;
+  int mapBand_ = -1;
+  void drawMapBand();
   // A tile's place in the whole picture (x, y) and the rect it holds with its rim.
   struct TerrainTile {
     int x = 0, y = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;

@@ -121,7 +121,7 @@ await run({
         Object.defineProperty(HTMLCanvasElement.prototype, 'width', {
           get: width.get,
           set(v) {
-            if (v >= 500 && v <= 516) seen[inFrame ? 'inFrame' : 'between']++;
+            if (v >= 256 && v <= 260) seen[inFrame ? 'inFrame' : 'between']++;  // a tile and its rim
             width.set.call(this, v);
           },
         });
