@@ -416,7 +416,8 @@ TEST_F(RenderTest, TheTerrainKeepsTheTilesNearTheViewAndMakesThemBetweenFrames) 
 
 // The map's picture is made between frames, band by band, and holds the
 // whole terrain picture shrunk at once: on a desktop and on a small phone,
-// whose terrain picture is not a whole number of map rows per row.
+// whose terrain picture is not a whole number of map rows per row. Until it
+// is whole, a map shows the island's outline instead.
 TEST(RenderMap, TheMapsPictureMadeBandByBandIsTheWholeTerrainShrunk) {
   installGame();
   for (double memory : {0.0, 4.0}) {
@@ -459,14 +460,28 @@ TEST(RenderMap, TheMapsPictureMadeBandByBandIsTheWholeTerrainShrunk) {
     renderer.render(state, 0.016);
     replay();
     ASSERT_NE(map, 0);
+    // A map drawn meanwhile shows the island's outline, not half a picture.
+    auto showsMap = [&] {
+      bool shows = false;
+      testkit::eachOp(surface.lastOps, [&](Op op, const float* a, int) {
+        shows = shows || (op == Op::DrawSurface && a[0] == map);
+      });
+      return shows;
+    };
     int idles = 0;
     for (; renderer.idleWanted() && idles < 200; ++idles) {
       renderer.idle();
       replay();
+      if (idles == 5) {
+        renderer.map("minimap", 230, 176, state);
+        EXPECT_FALSE(showsMap());
+      }
     }
     EXPECT_FALSE(renderer.idleWanted());
     EXPECT_GE(idles, 20);
     EXPECT_EQ(banded.nameOf(map), once.nameOf(2));
+    renderer.map("minimap", 230, 176, state);
+    EXPECT_TRUE(showsMap()) << "once whole, the map shows its picture";
   }
 }
 

@@ -309,6 +309,18 @@ void WorldRenderer::readyTerrain(double x0, double y0, double x1, double y1, int
     }
 }
 
+// The island's outline in its realm's colours, over x0..x1, y0..y1: what
+// stands in for the terrain until it is drawn.
+void WorldRenderer::drawOutline(std::string_view realm, double x0, double y0, double x1, double y1) {
+  const TerrainPalette& p = terrainPalette(realm);
+  list_.fillStyle(p.sea);
+  if (x1 > x0 && y1 > y0) list_.fillRect(x0, y0, x1 - x0, y1 - y0);
+  list_.beginPath();
+  shorePath(list_);
+  list_.fillStyle(p.land);
+  list_.fill();
+}
+
 // A band of the map's picture: the terrain's calls over it at full size,
 // shrunk into the map. Each band holds a rim of its neighbours, so the
 // shrinking reads the same pixels at the seams as from the whole picture.
@@ -651,13 +663,7 @@ void WorldRenderer::render(const GameState& state, double dt) {
     double x0 = std::max(0.0, std::floor(left_)), y0 = std::max(0.0, std::floor(top_));
     double x1 = std::min(3600.0, std::ceil(right)), y1 = std::min(2800.0, std::ceil(bottom));
     if (terrainPending_) {
-      const TerrainPalette& p = terrainPalette(realm);
-      list_.fillStyle(p.sea);
-      if (x1 > x0 && y1 > y0) list_.fillRect(x0, y0, x1 - x0, y1 - y0);
-      list_.beginPath();
-      shorePath(list_);
-      list_.fillStyle(p.land);
-      list_.fill();
+      drawOutline(realm, x0, y0, x1, y1);
     } else if (x1 > x0 && y1 > y0) {
       drawTerrainPart(x0, y0, x1, y1);
     }
@@ -1436,7 +1442,10 @@ void WorldRenderer::drawMap(std::string_view canvasId, double width, double heig
   list_.fillStyle("#1b3535");
   list_.fillRect(0, 0, width, height);
   list_.setTransform(a, 0, 0, a, ox, oy);
-  if (mapTerrain_) list_.drawSurface(mapTerrain_, 0, 0, 3600, 2800);
+  // Until its picture is whole, the map shows the island's outline rather
+  // than half a picture.
+  if (terrainPending_ || mapBand_ >= 0) drawOutline(realm, 0, 0, 3600, 2800);
+  else if (mapTerrain_) list_.drawSurface(mapTerrain_, 0, 0, 3600, 2800);
   else drawTerrainPart(0, 0, 3600, 2800);
   // The map's own layers (fog, markers, camp, player) come with the map.
   drawLayer(state, Layer::map);

@@ -210,6 +210,7 @@ class WorldRenderer : public Painter {
   static constexpr int kMapWidth = 900, kMapHeight = 700, kMapBands = 20;
   int mapBand_ = -1;
   void drawMapBand();
+  void drawOutline(std::string_view realm, double x0, double y0, double x1, double y1);
   // A tile's place in the whole picture (x, y) and the rect it holds with its rim.
   struct TerrainTile {
     int x = 0, y = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;
