@@ -121,23 +121,24 @@ TEST_F(AppTest, FirstFrameDrawsBehindTheWelcomePanelLaterOnesDoNot) {
 // without it, the next one draws it behind the panel (the mini-map drawn at
 // start gets it too), then the world rests.
 TEST_F(AppTest, TheSecondFrameDrawsTheTerrainBehindTheWelcomePanel) {
-  // An op of the last frame on a surface (its first argument, not the
-  // world's 0) whose next arguments are `tail`.
-  auto sent = [&](Op op, std::vector<float> tail) {
+  // Whether an op of the last list meets `test` (given the op and its arguments).
+  auto anyOp = [&](auto test) {
     const std::vector<float>& ops = surface.lastOps;
     for (std::size_t i = 0; i < ops.size(); i += 1 + DrawList::argCount(static_cast<Op>(ops[i]), &ops[i + 1]))
-      if (static_cast<Op>(ops[i]) == op && ops[i + 1] != 0 && std::equal(tail.begin(), tail.end(), ops.begin() + i + 2))
-        return true;
+      if (test(static_cast<Op>(ops[i]), &ops[i + 1])) return true;
     return false;
+  };
+  // An op on a surface (its first argument, not the world's 0) whose next
+  // arguments are `tail`.
+  auto sent = [&](Op op, std::vector<float> tail) {
+    return anyOp([&](Op o, const float* a) { return o == op && a[0] != 0 && std::equal(tail.begin(), tail.end(), a + 1); });
   };
   // A terrain surface made by the last list (a tile, a band of the map).
   auto madeTerrain = [&] {
-    const std::vector<float>& ops = surface.lastOps;
-    for (std::size_t i = 0; i < ops.size(); i += 1 + DrawList::argCount(static_cast<Op>(ops[i]), &ops[i + 1]))
-      if (static_cast<Op>(ops[i]) == Op::CreateSurface && ops[i + 4] >= 0 &&
-          app->renderer().list().textAt(static_cast<std::size_t>(ops[i + 4])) == "设备无法创建地形画布")
-        return true;
-    return false;
+    return anyOp([&](Op o, const float* a) {
+      return o == Op::CreateSurface && a[3] >= 0 &&
+             app->renderer().list().textAt(static_cast<std::size_t>(a[3])) == "设备无法创建地形画布";
+    });
   };
   auto mapShowsTerrain = [&] { return sent(Op::DrawSurface, {0, 0, 3600, 2800}); };
   dom.clock = 1000;

@@ -272,19 +272,25 @@ WorldRenderer::TileRange WorldRenderer::terrainTilesOver(double x0, double y0, d
           std::min(terrainColumns_ - 1, at(x1 * ts + around)), std::min(terrainRows_ - 1, at(y1 * ts + around))};
 }
 
-// A tile is drawn from the terrain's own calls that can touch it, under the
-// whole picture's transform moved by whole pixels: the very calls the whole
+// A part of the terrain picture (x0..x1, y0..y1, its pixels) on a surface of
+// its own, drawn from the terrain's calls that can touch it under the whole
+// picture's transform moved by whole pixels: the very calls the whole
 // picture makes there.
-void WorldRenderer::drawTerrainTile(std::size_t i) {
-  TerrainTile t = terrainTile(i);
-  terrainTiles_[i] = newHandle();
-  list_.createSurface(terrainTiles_[i], t.x1 - t.x0, t.y1 - t.y0, kTerrainFail);
-  list_.target(terrainTiles_[i]);
+int WorldRenderer::drawTerrainPiece(int x0, int y0, int x1, int y1) {
+  int handle = newHandle();
+  list_.createSurface(handle, x1 - x0, y1 - y0, kTerrainFail);
+  list_.target(handle);
   double ts = terrainScale_;
-  list_.setTransform(ts, 0, 0, ts, -t.x0, -t.y0);
-  TerrainArea area{t.x0 / ts, t.y0 / ts, t.x1 / ts, t.y1 / ts};
+  list_.setTransform(ts, 0, 0, ts, -x0, -y0);
+  TerrainArea area{x0 / ts, y0 / ts, x1 / ts, y1 / ts};
   drawTerrain(list_, terrainId_, &area);
   list_.target(0);
+  return handle;
+}
+
+void WorldRenderer::drawTerrainTile(std::size_t i) {
+  TerrainTile t = terrainTile(i);
+  terrainTiles_[i] = drawTerrainPiece(t.x0, t.y0, t.x1, t.y1);
 }
 
 void WorldRenderer::readyTerrain(double x0, double y0, double x1, double y1, int ahead) {
@@ -302,9 +308,9 @@ void WorldRenderer::readyTerrain(double x0, double y0, double x1, double y1, int
     for (int c = near.c0; c <= near.c1; ++c) {
       int i = r * terrainColumns_ + c;
       if (terrainTiles_[static_cast<std::size_t>(i)]) continue;
-      double tx = c * kTerrainTile, ty = r * kTerrainTile;
-      double dx = std::max({0.0, tx - x1 * ts, x0 * ts - (tx + kTerrainTile)});
-      double dy = std::max({0.0, ty - y1 * ts, y0 * ts - (ty + kTerrainTile)});
+      TerrainTile t = terrainTile(static_cast<std::size_t>(i));
+      double dx = std::max({0.0, t.x - x1 * ts, x0 * ts - (t.x + kTerrainTile)});
+      double dy = std::max({0.0, t.y - y1 * ts, y0 * ts - (t.y + kTerrainTile)});
       if (double d = std::max(dx, dy); terrainNext_ < 0 || d < nearest) terrainNext_ = i, nearest = d;
     }
 }
@@ -328,18 +334,12 @@ void WorldRenderer::drawMapBand() {
   const int band = mapBand_;
   mapBand_ = band + 1 < kMapBands ? band + 1 : -1;
   if (!mapTerrain_) return;
-  const double ts = terrainScale_;
   const double rows = static_cast<double>(terrainHeight_) / kMapHeight;  // terrain rows per map row
   const int m0 = band * kMapHeight / kMapBands, m1 = (band + 1) * kMapHeight / kMapBands;
   const double y0 = m0 * rows, y1 = m1 * rows;
   const int top = std::max(0, static_cast<int>(std::floor(y0)) - kTerrainRim);
   const int bottom = std::min(terrainHeight_, static_cast<int>(std::ceil(y1)) + kTerrainRim);
-  int piece = newHandle();
-  list_.createSurface(piece, terrainWidth_, bottom - top, kTerrainFail);
-  list_.target(piece);
-  list_.setTransform(ts, 0, 0, ts, 0, -top);
-  TerrainArea area{0, top / ts, terrainWidth_ / ts, bottom / ts};
-  drawTerrain(list_, terrainId_, &area);
+  int piece = drawTerrainPiece(0, top, terrainWidth_, bottom);
   list_.target(mapTerrain_);
   list_.setTransform(1, 0, 0, 1, 0, 0);
   list_.drawSurfacePart(piece, 0, y0 - top, terrainWidth_, y1 - y0, 0, m0, kMapWidth, m1 - m0);
@@ -752,7 +752,7 @@ void WorldRenderer::render(const GameState& state, double dt) {
   if (hover && !building && !planting && !photo) drawTooltip(state);
   inFrame_ = false;
   // Maps drawn before the terrain was there get it now.
-  if (!terrainPending_ && mapBand_ < 0)
+  if (mapWhole())
     for (const auto& [id, m] : std::exchange(mapsWithoutTerrain_, {})) drawMap(id, m.width, m.height, state, m.full);
   flush();
 }
@@ -1428,7 +1428,7 @@ void WorldRenderer::drawMap(std::string_view canvasId, double width, double heig
                             bool full) {
   std::string realm = currentRealm(state);
   if (realm != terrainId_ && !firstPicture_) makeTerrain(realm);
-  if (terrainPending_ || mapBand_ >= 0) mapsWithoutTerrain_[std::string(canvasId)] = {width, height, full};
+  if (!mapWhole()) mapsWithoutTerrain_[std::string(canvasId)] = {width, height, full};
   if (!mapTerrain_ && !terrainPending_) readyTerrain(0, 0, 3600, 2800, 0);
   auto [it, fresh] = mapCanvases_.try_emplace(std::string(canvasId), 0);
   if (fresh) {
@@ -1444,7 +1444,7 @@ void WorldRenderer::drawMap(std::string_view canvasId, double width, double heig
   list_.setTransform(a, 0, 0, a, ox, oy);
   // Until its picture is whole, the map shows the island's outline rather
   // than half a picture.
-  if (terrainPending_ || mapBand_ >= 0) drawOutline(realm, 0, 0, 3600, 2800);
+  if (!mapWhole()) drawOutline(realm, 0, 0, 3600, 2800);
   else if (mapTerrain_) list_.drawSurface(mapTerrain_, 0, 0, 3600, 2800);
   else drawTerrainPart(0, 0, 3600, 2800);
   // The map's own layers (fog, markers, camp, player) come with the map.

@@ -209,6 +209,7 @@ class WorldRenderer : public Painter {
   // The map's picture, made band by band between frames; -1 once whole.
   static constexpr int kMapWidth = 900, kMapHeight = 700, kMapBands = 20;
   int mapBand_ = -1;
+  bool mapWhole() const { return !terrainPending_ && mapBand_ < 0; }
   void drawMapBand();
   void drawOutline(std::string_view realm, double x0, double y0, double x1, double y1);
   // A tile's place in the whole picture (x, y) and the rect it holds with its rim.
@@ -222,6 +223,7 @@ class WorldRenderer : public Painter {
     int c0 = 0, r0 = 0, c1 = -1, r1 = -1;
   };
   TileRange terrainTilesOver(double x0, double y0, double x1, double y1, int around) const;
+  int drawTerrainPiece(int x0, int y0, int x1, int y1);
   void drawTerrainTile(std::size_t i);
   // Draws the tiles over x0..x1, y0..y1 (world units) now, and picks the
   // next tile within `ahead` terrain pixels of it to draw between frames.
