@@ -141,6 +141,24 @@ await run({
     }
   },
 
+  async 'the mini-map gets the terrain picture between frames'() {
+    const { page, url, problems, close } = await openGame();
+    try {
+      await boot(page, url);
+      // The island's outline, standing in until the picture is whole, holds a
+      // few dozen colours; the terrain holds over a thousand.
+      await page.waitForFunction(() => {
+        const data = document.getElementById('minimap').getContext('2d').getImageData(40, 40, 150, 96).data;
+        const seen = new Set();
+        for (let i = 0; i < data.length; i += 4) seen.add((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]);
+        return seen.size > 300;
+      }, null, { timeout: 15000, polling: 200 });
+      assert(problems.length === 0, problems.join('\n'));
+    } finally {
+      await close();
+    }
+  },
+
   async 'pictures out of sight are let go and those in view kept'() {
     const { page, url, problems, close } = await openGame();
     try {
