@@ -46,6 +46,30 @@ bool memberInRange(const Json& object, std::string_view key, double low, double 
   return v && inRange(*v, low, high);
 }
 
+Members::Members(const Json& object) {
+  if (object.is_object()) members_ = &object.get_ref<const Json::object_t&>();
+}
+
+const Json* Members::operator[](std::string_view key) {
+  if (!members_) return nullptr;
+  const std::size_t n = members_->size();
+  std::size_t at = next_;
+  for (std::size_t i = 0; i < n; ++i, ++at) {
+    if (at == n) at = 0;
+    const auto& [k, v] = members_->data()[at];
+    if (sameId(k, key)) {
+      next_ = at + 1;
+      return &v;
+    }
+  }
+  return nullptr;
+}
+
+bool Members::inRange(std::string_view key, double low, double high) {
+  const Json* v = (*this)[key];
+  return v && qiongli::inRange(*v, low, high);
+}
+
 bool memberIs(const Json& object, std::string_view key, std::string_view text) {
   const Json* v = member(object, key);
   return v && v->is_string() && v->get_ref<const std::string&>() == text;
@@ -81,24 +105,28 @@ const char* mapProblem(const Json& r) {
   if (!nodes || !isList(*nodes, 1500)) return "资源地图数据无效";
   for (const Json& n : *nodes) {
     if (!n.is_object()) return "资源地图数据无效";
-    const Json* type = member(n, "type");
-    const Json* id = member(n, "id");
-    const Json* available = member(n, "available");
-    if (!type || !type->is_string() || !NODES().contains(type->get_ref<const std::string&>()) || !id || !id->is_string() ||
-        !memberInRange(n, "x", 0, world::width) || !memberInRange(n, "y", 0, world::height) ||
-        !memberInRange(n, "hp", 0, 10) || !memberInRange(n, "respawnAt") || !available || !available->is_boolean())
+    // Asked for in the order the game writes a node.
+    Members m(n);
+    const Json* id = m["id"];
+    const Json* type = m["type"];
+    if (!id || !id->is_string() || !type || !type->is_string() ||
+        !NODES().contains(type->get_ref<const std::string&>()) || !m.inRange("x", 0, world::width) ||
+        !m.inRange("y", 0, world::height) || !m.inRange("hp", 0, 10))
       return "资源地图数据无效";
+    const Json* available = m["available"];
+    if (!available || !available->is_boolean() || !m.inRange("respawnAt")) return "资源地图数据无效";
   }
   const Json* buildings = member(r, "buildings");
   if (!buildings || !isList(*buildings, 300)) return "营地数据无效";
   for (const Json& b : *buildings) {
     if (!b.is_object()) return "营地数据无效";
-    const Json* type = member(b, "type");
-    const Json* id = member(b, "id");
-    if (!type || !type->is_string() || !BUILDINGS().contains(type->get_ref<const std::string&>()) || !id ||
-        !id->is_string() || !memberInRange(b, "x", 0, world::width) || !memberInRange(b, "y", 0, world::height) ||
-        !memberInRange(b, "fuel", 0, 300) || !memberInRange(b, "readyAt") || !memberInRange(b, "productionAt") ||
-        !memberInRange(b, "stored", 0, 30))
+    Members m(b);
+    const Json* id = m["id"];
+    const Json* type = m["type"];
+    if (!id || !id->is_string() || !type || !type->is_string() ||
+        !BUILDINGS().contains(type->get_ref<const std::string&>()) || !m.inRange("x", 0, world::width) ||
+        !m.inRange("y", 0, world::height) || !m.inRange("fuel", 0, 300) || !m.inRange("readyAt") ||
+        !m.inRange("stored", 0, 30) || !m.inRange("productionAt"))
       return "营地数据无效";
   }
   if (repeatedId(*nodes) || repeatedId(*buildings)) return "地图对象编号重复";

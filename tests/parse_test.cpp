@@ -59,6 +59,12 @@ TEST_F(Parse, BrokenRecordsEachWithTheirMessage) {
       {"node of unknown type", [](Json& r) { r["nodes"][3]["type"] = "volcano"; }, "资源地图数据无效"},
       {"node hp 11", [](Json& r) { r["nodes"][3]["hp"] = 11; }, "资源地图数据无效"},
       {"node availability as number", [](Json& r) { r["nodes"][3]["available"] = 1; }, "资源地图数据无效"},
+      {"node without its respawn time", [](Json& r) { r["nodes"][3].erase("respawnAt"); }, "资源地图数据无效"},
+      {"node without its id", [](Json& r) { r["nodes"][3].erase("id"); }, "资源地图数据无效"},
+      {"building without its production time", [](Json& r) {
+         r["buildings"].push_back({{"builtAt", 30}, {"id", "b0-3000"}, {"type", "campfire"}, {"x", 1300}, {"y", 1600},
+                                   {"fuel", 0}, {"readyAt", 105}, {"stored", 0}});
+       }, "营地数据无效"},
       {"campfire with 301 fuel", [](Json& r) {
          r["buildings"].push_back({{"builtAt", 30}, {"id", "b0-3000"}, {"type", "campfire"}, {"x", 1300}, {"y", 1600},
                                    {"fuel", 301}, {"readyAt", 105}, {"stored", 0}, {"productionAt", 30}});
@@ -151,6 +157,26 @@ TEST_F(Parse, BrokenRecordsEachWithTheirMessage) {
     c.change(r);
     EXPECT_EQ(refusal(r), c.message) << c.what;
   }
+}
+
+// The checks ask for a node's members in the order the game writes them; a
+// record written in another order reads the same.
+TEST_F(Parse, MembersInAnotherOrderReadTheSame) {
+  Json r = record();
+  r["buildings"].push_back({{"builtAt", 30}, {"id", "b0-3000"}, {"type", "campfire"}, {"x", 1300}, {"y", 1600},
+                            {"fuel", 0}, {"readyAt", 105}, {"stored", 0}, {"productionAt", 30}});
+  Json reversed = r;
+  for (const char* list : {"nodes", "buildings"})
+    for (Json& o : reversed[list]) {
+      const Json::object_t& members = o.get_ref<const Json::object_t&>();
+      Json back = Json::object();
+      for (auto m = members.rbegin(); m != members.rend(); ++m) back[m->first] = m->second;
+      o = back;
+    }
+  ASSERT_NE(reversed["nodes"][0].begin().key(), r["nodes"][0].begin().key());
+  const GameState a = parseSave(r.dump()), b = parseSave(reversed.dump());
+  EXPECT_EQ(a.nodes, b.nodes);
+  EXPECT_EQ(a.buildings, b.buildings);
 }
 
 TEST_F(Parse, SizeGateCountsTextUnits) {

@@ -13,7 +13,8 @@
 // phases: the page's start-up marks inside the window (from its navigation).
 // memory: resident memory of every process of the window (RSS, PSS, USS
 //         from /proc/PID/smaps_rollup) after 30 s of play: the game with a
-//         journey started and the movement keys held in turn; the fixture
+//         journey started and the movement keys held in turn (with the
+//         game's own frame figures over the last 3 s of each); the fixture
 //         page left open as long, for comparison; and what the game adds to
 //         the web process by kind of mapping (/proc/PID/smaps).
 // Extra environment (WEBKIT_DISABLE_DMABUF_RENDERER, ...) reaches the windows.
@@ -219,13 +220,14 @@ async function phaseFigures() {
 
 async function memoryFigures() {
   const quarter = PLAY_MS / 4;
-  const steps = `welcome; do start; hold KeyD ${quarter}; hold KeyS ${quarter}; hold KeyA ${quarter}; ` +
-    `hold KeyW ${quarter}; say measure; wait 3000; close`;
-  const games = [], fixtures = [];
+  const steps = `welcome; do start; hold KeyD ${quarter}; frames; hold KeyS ${quarter}; frames; ` +
+    `hold KeyA ${quarter}; frames; hold KeyW ${quarter}; frames; say measure; wait 3000; close`;
+  const games = [], fixtures = [], frames = [];
   for (let i = 0; i < Math.min(RUNS, 3); i++) {
     let rows = null;
     const r = await gameRun(freshHome(), steps, (l, pid) => {
       if (l === 'page: measure') rows = memoryOf(pid);
+      if (l.startsWith('page: frames ')) frames.push(JSON.parse(l.slice('page: frames '.length)));
     });
     if (!rows) throw new Error('the game was not measured:\n' + r.out);
     games.push(rows);
@@ -252,6 +254,15 @@ async function memoryFigures() {
     console.log(JSON.stringify({ desktop: 'memory', page: what, runs: samples.length, ...out }));
     return out;
   };
+  // The frame in the window during the walk: fps and cpuP95 of each 3 s, and
+  // the split of the frame (building the list, replaying it).
+  const samples = frames.filter((f) => f.sample);
+  const splits = frames.filter((f) => f.split).map((f) => f.split);
+  if (samples.length)
+    console.log(JSON.stringify({ desktop: 'frames', windows: samples.length,
+      fps: summary(samples.map((f) => f.sample.fps)), cpuP95: summary(samples.map((f) => f.sample.cpuP95)),
+      buildMean: splits.length ? round(median(splits.map((s) => s.buildMean))) : null,
+      presentMean: splits.length ? round(median(splits.map((s) => s.presentMean))) : null }));
   const game = report('game', games);
   const fixture = report('fixture', fixtures);
   if (game.web && fixture.web) {

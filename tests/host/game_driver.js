@@ -19,6 +19,8 @@
 //   say TEXT         "TEXT" (a marker for whoever reads the lines)
 //   phases           "phases NAME=MS ..." of the page's start-up marks, once
 //                    the sprites asked for at start have arrived (or 30 s)
+//   frames           "frames {sample, split}" of the game's frame statistics
+//                    (its last 180 frames)
 //
 // Lines go out through the host's test_log command ("page: ..." on stdout);
 // a failure prints "driver error ..." and closes the window.
@@ -141,6 +143,10 @@ const actions = {
   },
   async say(...words) {
     await log(words.join(' '));
+  },
+  async frames() {
+    const d = window.qiongliDiagnostics();
+    await log('frames ' + JSON.stringify({ sample: d.sample, split: d.split }));
   },
   async phases() {
     await waitFor(() => performance.getEntriesByName('qiongli:sprites').length > 0, 'sprites', 30000).catch(() => {});
