@@ -63,6 +63,13 @@ void appendNumber(std::string& out, double v) {
   }
 }
 
+namespace {
+
+// A byte a JSON text holds as it is (UTF-8 included).
+bool plainByte(unsigned char c) { return c >= 0x20 && c != '"' && c != '\\'; }
+
+}  // namespace
+
 void appendString(std::string& out, std::string_view s) {
   static const char* hex = "0123456789abcdef";
   out += '"';
@@ -70,7 +77,7 @@ void appendString(std::string& out, std::string_view s) {
   std::size_t plain = 0;
   for (std::size_t i = 0; i < s.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    if (plainByte(c)) continue;
     out.append(s.data() + plain, i - plain);
     plain = i + 1;
     switch (c) {
@@ -89,6 +96,33 @@ void appendString(std::string& out, std::string_view s) {
   }
   out.append(s.data() + plain, s.size() - plain);
   out += '"';
+}
+
+void JsonOut::key(std::string_view k) {
+  // A member's name is nearly always one of the game's own short plain words:
+  // the comma, the quotes and the colon go in with it, in one append.
+  char piece[40];
+  if (k.size() <= sizeof piece - 4) {
+    std::size_t n = 0;
+    if (!first_) piece[n++] = ',';
+    piece[n++] = '"';
+    bool plain = true;
+    for (const char c : k) {
+      plain &= plainByte(static_cast<unsigned char>(c));
+      piece[n++] = c;
+    }
+    if (plain) {
+      piece[n++] = '"';
+      piece[n++] = ':';
+      out_.append(piece, n);
+      first_ = true;
+      return;
+    }
+  }
+  comma();
+  appendString(out_, k);
+  out_ += ':';
+  first_ = true;
 }
 
 void JsonOut::raw(const Json& j) {

@@ -34,7 +34,7 @@ class JsonOut {
   void endObject() { out_ += '}'; first_ = false; }
   void beginArray() { comma(); out_ += '['; first_ = true; }
   void endArray() { out_ += ']'; first_ = false; }
-  void key(std::string_view k) { comma(); appendString(out_, k); out_ += ':'; first_ = true; }
+  void key(std::string_view k);
   void null() { comma(); out_ += "null"; }
   void boolean(bool b) { comma(); out_ += b ? "true" : "false"; }
   void number(double v) { comma(); appendNumber(out_, v); }

@@ -49,6 +49,25 @@ TEST(JsonText, StringsKeepChineseAndEscapeControls) {
   }
 }
 
+// Member names take a shorter way in than other texts; they must come out the
+// same, escapes, Chinese and long names included.
+TEST(JsonText, MemberNamesAreWrittenAsTexts) {
+  const std::string names[] = {"x", "", "respawnAt", "苔湾", "a\"b", "c\\d", "e\nf", std::string("g\0h", 3),
+                               std::string(36, 'k'), std::string(37, 'k'), std::string(36, 'k') + "\""};
+  for (const std::string& name : names) {
+    JsonOut out;
+    out.beginObject();
+    out.key(name);
+    out.integer(1);
+    out.key(name);
+    out.integer(2);
+    out.endObject();
+    std::string quoted;
+    appendString(quoted, name);
+    EXPECT_EQ(out.take(), "{" + quoted + ":1," + quoted + ":2}") << quoted;
+  }
+}
+
 TEST(JsonText, SaveTextFollowsRecordOrder) {
   installGame();
   GameState s = newJourney(20261022);
