@@ -226,6 +226,9 @@ struct FieldReader {
       const auto& members = obj.template get_ref<const Json::object_t&>();
       std::size_t at = next;
       if (at >= members.size() || !sameId(members.begin()[at].first, k)) {
+        // Every member already read: this one is absent (an empty optional
+        // the writer left out), with no need to look.
+        if (found == members.size()) return;
         auto it = std::find_if(members.begin(), members.end(), [&](const auto& m) { return sameId(m.first, k); });
         if (it == members.end()) return;
         at = static_cast<std::size_t>(it - members.begin());
