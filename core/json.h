@@ -5,6 +5,8 @@
 // filled by a reader of our own (parseJson) for the texts the game writes.
 #pragma once
 
+#include "core/ids.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -27,6 +29,40 @@ void appendInteger(std::string& out, std::int64_t v);
 // order mark, a repeated key) goes to the library's own reader, so odd texts
 // read exactly as before and every refusal carries the library's error.
 Json parseJson(std::string_view text);
+
+// An object's members asked for in the order the game writes them: each
+// lookup starts where the last one was found, so reading or checking a long
+// list costs one comparison a member instead of a scan a member. Any order
+// still finds them. Ask for each member at most once: once every member has
+// been found, any other is absent without a search.
+class Members {
+ public:
+  explicit Members(const Json& object) {
+    if (object.is_object()) members_ = &object.get_ref<const Json::object_t&>();
+  }
+  // The member, or null when the object lacks it (or is no object).
+  const Json* operator[](std::string_view key) {
+    if (!members_ || found_ == members_->size()) return nullptr;
+    const std::size_t n = members_->size();
+    std::size_t at = next_;
+    for (std::size_t i = 0; i < n; ++i, ++at) {
+      if (at == n) at = 0;
+      const auto& [k, v] = members_->data()[at];
+      if (sameId(k, key)) {
+        next_ = at + 1;
+        ++found_;
+        return &v;
+      }
+    }
+    return nullptr;
+  }
+  // Whether every member has been asked for.
+  bool allFound() const { return !members_ || found_ == members_->size(); }
+
+ private:
+  const Json::object_t* members_ = nullptr;
+  std::size_t next_ = 0, found_ = 0;
+};
 
 class JsonOut {
  public:

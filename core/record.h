@@ -215,27 +215,15 @@ const std::vector<std::string_view>& keysOf() {
 struct FieldReader {
   const Json& obj;  // an object
   std::span<const std::string_view> known;  // the struct's own member names
-  std::size_t found = 0;
-  std::size_t next = 0;
+  Members members{obj};
   template <class T>
   void operator()(std::string_view k, T& v) {
     if constexpr (Flattened<T>) {
-      if (obj.size() > found) v.readMembers(obj, known);
+      // Members beyond the struct's own: whatever was not read.
+      if (!members.allFound()) v.readMembers(obj, known);
       else v = T{};
-    } else {
-      const auto& members = obj.template get_ref<const Json::object_t&>();
-      std::size_t at = next;
-      if (at >= members.size() || !sameId(members.begin()[at].first, k)) {
-        // Every member already read: this one is absent (an empty optional
-        // the writer left out), with no need to look.
-        if (found == members.size()) return;
-        auto it = std::find_if(members.begin(), members.end(), [&](const auto& m) { return sameId(m.first, k); });
-        if (it == members.end()) return;
-        at = static_cast<std::size_t>(it - members.begin());
-      }
-      next = at + 1;
-      ++found;
-      readJson(members.begin()[at].second, v);
+    } else if (const Json* m = members[k]) {
+      readJson(*m, v);
     }
   }
 };

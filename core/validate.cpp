@@ -46,28 +46,9 @@ bool memberInRange(const Json& object, std::string_view key, double low, double 
   return v && inRange(*v, low, high);
 }
 
-Members::Members(const Json& object) {
-  if (object.is_object()) members_ = &object.get_ref<const Json::object_t&>();
-}
-
-const Json* Members::operator[](std::string_view key) {
-  if (!members_) return nullptr;
-  const std::size_t n = members_->size();
-  std::size_t at = next_;
-  for (std::size_t i = 0; i < n; ++i, ++at) {
-    if (at == n) at = 0;
-    const auto& [k, v] = members_->data()[at];
-    if (sameId(k, key)) {
-      next_ = at + 1;
-      return &v;
-    }
-  }
-  return nullptr;
-}
-
-bool Members::inRange(std::string_view key, double low, double high) {
-  const Json* v = (*this)[key];
-  return v && qiongli::inRange(*v, low, high);
+bool inRange(Members& members, std::string_view key, double low, double high) {
+  const Json* v = members[key];
+  return v && inRange(*v, low, high);
 }
 
 bool memberIs(const Json& object, std::string_view key, std::string_view text) {
@@ -110,11 +91,11 @@ const char* mapProblem(const Json& r) {
     const Json* id = m["id"];
     const Json* type = m["type"];
     if (!id || !id->is_string() || !type || !type->is_string() ||
-        !NODES().contains(type->get_ref<const std::string&>()) || !m.inRange("x", 0, world::width) ||
-        !m.inRange("y", 0, world::height) || !m.inRange("hp", 0, 10))
+        !NODES().contains(type->get_ref<const std::string&>()) || !inRange(m, "x", 0, world::width) ||
+        !inRange(m, "y", 0, world::height) || !inRange(m, "hp", 0, 10))
       return "资源地图数据无效";
     const Json* available = m["available"];
-    if (!available || !available->is_boolean() || !m.inRange("respawnAt")) return "资源地图数据无效";
+    if (!available || !available->is_boolean() || !inRange(m, "respawnAt")) return "资源地图数据无效";
   }
   const Json* buildings = member(r, "buildings");
   if (!buildings || !isList(*buildings, 300)) return "营地数据无效";
@@ -124,9 +105,9 @@ const char* mapProblem(const Json& r) {
     const Json* id = m["id"];
     const Json* type = m["type"];
     if (!id || !id->is_string() || !type || !type->is_string() ||
-        !BUILDINGS().contains(type->get_ref<const std::string&>()) || !m.inRange("x", 0, world::width) ||
-        !m.inRange("y", 0, world::height) || !m.inRange("fuel", 0, 300) || !m.inRange("readyAt") ||
-        !m.inRange("stored", 0, 30) || !m.inRange("productionAt"))
+        !BUILDINGS().contains(type->get_ref<const std::string&>()) || !inRange(m, "x", 0, world::width) ||
+        !inRange(m, "y", 0, world::height) || !inRange(m, "fuel", 0, 300) || !inRange(m, "readyAt") ||
+        !inRange(m, "stored", 0, 30) || !inRange(m, "productionAt"))
       return "营地数据无效";
   }
   if (repeatedId(*nodes) || repeatedId(*buildings)) return "地图对象编号重复";

@@ -19,20 +19,8 @@ std::size_t utf16Length(std::string_view text);
 // The member, or null when the object lacks it (or is no object).
 const Json* member(const Json& object, std::string_view key);
 bool memberInRange(const Json& object, std::string_view key, double low = 0, double high = 1e9);
-// An object's members asked for in the order the game writes them: each
-// lookup starts where the last one ended, so a check of a long list asks one
-// comparison a member instead of a scan a member. Any order still finds them.
-class Members {
- public:
-  explicit Members(const Json& object);
-  // The member, or null when the object lacks it (or is no object).
-  const Json* operator[](std::string_view key);
-  bool inRange(std::string_view key, double low = 0, double high = 1e9);
-
- private:
-  const Json::object_t* members_ = nullptr;
-  std::size_t next_ = 0;
-};
+// The member is a finite number with low <= value <= high (see Members).
+bool inRange(Members& members, std::string_view key, double low = 0, double high = 1e9);
 // Whether the member is this very text (false when absent or of another type).
 bool memberIs(const Json& object, std::string_view key, std::string_view text);
 // A list of at most max entries.
