@@ -233,10 +233,13 @@ Thing nearestInteractable(GameState& s) {
 }
 
 const Building* nearby(const GameState& s, std::string_view type, double radius) {
+  // The distance first: most buildings are far, and it is cheaper than
+  // comparing their types.
   for (const Building& b : s.buildings) {
+    if (!withinReach(s.player.x, s.player.y, b.x, b.y, radius)) continue;
     if (!type.empty() && b.type != type) continue;
     if (b.type == "campfire" && b.fuel <= 0) continue;
-    if (withinReach(s.player.x, s.player.y, b.x, b.y, radius)) return &b;
+    return &b;
   }
   return nullptr;
 }

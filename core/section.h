@@ -184,14 +184,15 @@ class Sections {
 // kept as read and written after the record's own, in the order they came.
 class Extras {
  public:
+  // The step asks every building for its pot and its bait.
   const Json* find(std::string_view name) const {
     for (const auto& [k, v] : entries_)
-      if (k == name) return &v;
+      if (sameId(k, name)) return &v;
     return nullptr;
   }
   Json* find(std::string_view name) {
     for (auto& [k, v] : entries_)
-      if (k == name) return &v;
+      if (sameId(k, name)) return &v;
     return nullptr;
   }
   Json& operator[](std::string_view name) {

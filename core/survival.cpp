@@ -36,9 +36,9 @@ bool burning(const Building& b) { return b.type == "campfire" && b.fuel > 0; }
 // Whether any building of the type stands within the radius (burning campfires only).
 bool within(const GameState& s, std::string_view type, double x, double y, double radius) {
   for (const Building& b : s.buildings) {
-    if (b.type != type) continue;
+    if (!withinReach(x, y, b.x, b.y, radius) || b.type != type) continue;
     if (type == "campfire" && b.fuel <= 0) continue;
-    if (withinReach(x, y, b.x, b.y, radius)) return true;
+    return true;
   }
   return false;
 }
@@ -91,13 +91,23 @@ double lightRadius(const GameState& state, const Building& b) {
   return row->light;
 }
 
+double largestLight() {
+  double reach = 0;
+  for (const BuildingRow* row : BUILDINGS()) reach = std::max(reach, row->light);
+  return reach;
+}
+
 bool isLit(const GameState& state, double x, double y) {
   const Player& p = state.player;
   double toPlayer = distance(x, y, p.x, p.y);
   if (state.level >= 8 && toPlayer <= 185) return true;
   if (state.torchOn && state.torchFuel > 0 && toPlayer <= 145) return true;
-  for (const Building& b : state.buildings)
+  // Most buildings stand beyond any light's reach: no row lookup for them.
+  const double reach = largestLight();
+  for (const Building& b : state.buildings) {
+    if (!withinReach(x, y, b.x, b.y, reach)) continue;
     if (const double r = lightRadius(state, b); r > 0 && withinReach(x, y, b.x, b.y, r)) return true;
+  }
   return false;
 }
 

@@ -38,6 +38,8 @@ Weather weather(const GameState& state);
 bool isLit(const GameState& state, double x, double y);
 // How far a building's light reaches now; 0 while it gives none.
 double lightRadius(const GameState& state, const Building& building);
+// The farthest any building's light can reach.
+double largestLight();
 double feltTemperature(const GameState& state);
 
 struct FireForecast {

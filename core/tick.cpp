@@ -17,7 +17,7 @@ constexpr double kMaxStep = 0.12;
 
 bool burningWithin(const GameState& s, double radius) {
   for (const Building& b : s.buildings)
-    if (b.type == "campfire" && b.fuel > 0 && withinReach(s.player.x, s.player.y, b.x, b.y, radius)) return true;
+    if (withinReach(s.player.x, s.player.y, b.x, b.y, radius) && b.type == "campfire" && b.fuel > 0) return true;
   return false;
 }
 

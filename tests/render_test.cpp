@@ -267,7 +267,13 @@ TEST_F(RenderTest, LightsMatchTheLitRule) {
   lantern.type = "lantern";
   lantern.x = 2000;
   lantern.y = 1000;
-  state.buildings = {fire, lantern};
+  // The beacon's light reaches farthest: a point at its very edge is lit.
+  Building beacon;
+  beacon.type = "beacon";
+  beacon.x = 1000;
+  beacon.y = 2200;
+  state.chapterCompleted = true;
+  state.buildings = {fire, lantern, beacon};
   state.torchOn = true;
   state.torchFuel = 30;
   state.player.x = 1500;
@@ -278,8 +284,9 @@ TEST_F(RenderTest, LightsMatchTheLitRule) {
       if (std::hypot(x - c.x, y - c.y) <= c.r) return true;
     return false;
   };
-  for (double d : {0.0, 140.0, 150.0, 185.0, 189.0, 195.0, 200.0, 214.0, 220.0}) {
+  for (double d : {0.0, 140.0, 150.0, 185.0, 189.0, 195.0, 200.0, 214.0, 220.0, 259.0, 260.0, 260.001, 261.0}) {
     EXPECT_EQ(litByLights(1000 + d, 1000), isLit(state, 1000 + d, 1000)) << "campfire at " << d;
+    EXPECT_EQ(litByLights(1000 + d, 2200), isLit(state, 1000 + d, 2200)) << "beacon at " << d;
     EXPECT_EQ(litByLights(2000 - d, 1000), isLit(state, 2000 - d, 1000)) << "lantern at " << d;
     EXPECT_EQ(litByLights(1500, 1500 + d), isLit(state, 1500, 1500 + d)) << "torch at " << d;
   }

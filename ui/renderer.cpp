@@ -116,8 +116,7 @@ std::vector<Circle> lightSources(const GameState& state) {
 
 // What lightSources gives, less the lights too far away to reach the view.
 std::vector<Circle> WorldRenderer::lightsNear(const GameState& state) {
-  double reach = 1;
-  for (const BuildingRow* row : BUILDINGS()) reach = std::max(reach, row->light + 1);
+  const double reach = largestLight() + 1;
   index_.buildingsIn(state, {left_ - reach, top_ - reach, left_ + w_ / zoom + reach, top_ + h_ / zoom + reach}, near_);
   std::vector<Circle> out;
   for (int i : near_) addLight(state, state.buildings[static_cast<std::size_t>(i)], out);
