@@ -31,8 +31,8 @@ test: native
 serve: web
 	@node tools/serve.mjs $(BUILD)/web
 
-# The native benchmarks, then the step, save and load benchmarks built to
-# WebAssembly and run under Node, each beside its native time.
+# The native benchmarks, then the step, save, load and frame-list benchmarks
+# built to WebAssembly and run under Node, each beside its native time.
 bench: native
 	@cmake --build $(WASM) -j $(JOBS) --target qiongli-bench-wasm
 	@node tools/bench.mjs $(BUILD)/bin/qiongli-bench $(WASM)/bench/qiongli-bench-wasm.js

@@ -1,6 +1,7 @@
 // `make bench`: the native benchmarks as the library prints them, then the
-// step, save and load benchmarks compiled to WebAssembly under Node, each
-// beside its native time, with the ratio (the page aims at 1.5x or less).
+// step, save, load and frame-list benchmarks compiled to WebAssembly under
+// Node, each beside its native time, with the ratio (the page aims at 1.5x or
+// less).
 // Usage: node tools/bench.mjs NATIVE_BENCH WASM_BENCH_JS [--benchmark_filter=...]
 import { spawnSync } from 'node:child_process';
 import { mkdirSync, readFileSync } from 'node:fs';
