@@ -33,16 +33,6 @@ double timeOfDay(const GameState& s) { return std::fmod(s.time, 300); }
 
 bool burning(const Building& b) { return b.type == "campfire" && b.fuel > 0; }
 
-// Whether any building of the type stands within the radius (burning campfires only).
-bool within(const GameState& s, std::string_view type, double x, double y, double radius) {
-  for (const Building& b : s.buildings) {
-    if (!withinReach(x, y, b.x, b.y, radius) || b.type != type) continue;
-    if (type == "campfire" && b.fuel <= 0) continue;
-    return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 std::string_view phase(const GameState& state) {
@@ -116,11 +106,10 @@ double feltTemperature(const GameState& state) {
   if (const RealmRow* realm = findRealm(currentRealm(state))) t += realm->temperature;
   if (timeOfDay(state) >= kDusk) t -= 7;
   if (const WildernessState* w = wilderness(state)) t -= 0.05 * w->wetness;
-  const Player& p = state.player;
   if (state.inventory.get("coat") > 0 && t < 20) t += 12;
   if (state.torchOn && state.torchFuel > 0) t += 5;
-  if (within(state, "shelter", p.x, p.y, 125)) t = std::clamp(t, 14.0, 29.0);
-  if (within(state, "campfire", p.x, p.y, 165)) t = 27;
+  if (nearby(state, "shelter", 125)) t = std::clamp(t, 14.0, 29.0);
+  if (nearby(state, "campfire", 165)) t = 27;
   if (state.level >= 8) t = 25;
   return t;
 }
@@ -292,7 +281,7 @@ std::vector<SurvivalWarning> survivalWarnings(const GameState& state) {
       out.push_back(std::move(w));
     }
   }
-  if (rain.warning && !within(state, "shelter", p.x, p.y, 125)) {
+  if (rain.warning && !nearby(state, "shelter", 125)) {
     SurvivalWarning w;
     w.id = "rain";
     w.severity = 1;

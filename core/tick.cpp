@@ -15,12 +15,6 @@ namespace {
 
 constexpr double kMaxStep = 0.12;
 
-bool burningWithin(const GameState& s, double radius) {
-  for (const Building& b : s.buildings)
-    if (withinReach(s.player.x, s.player.y, b.x, b.y, radius) && b.type == "campfire" && b.fuel > 0) return true;
-  return false;
-}
-
 void stepHunger(GameState& s, double dt, bool sprinting) {
   double rate = sprinting ? 0.12 : 0.065;
   if (satiety(s) > 0) rate *= 0.6;
@@ -138,12 +132,12 @@ void tick(GameState& s, double dt, const Controls& controls) {
     if (s.darkTime > 7) p.hp -= 2.4 * dt;
   } else {
     s.darkTime = 0;
-    if (burningWithin(s, 180)) p.clarity = std::min(100.0, p.clarity + 0.26 * dt);
+    if (nearby(s, "campfire", 180)) p.clarity = std::min(100.0, p.clarity + 0.26 * dt);
   }
 
   // 10. Starvation. 11. Camp rest.
   if (p.hunger <= 0) p.hp -= 0.7 * dt;
-  if (p.hunger > 65 && burningWithin(s, 150)) p.hp = std::min(maxHp, p.hp + 0.18 * dt);
+  if (p.hunger > 65 && nearby(s, "campfire", 150)) p.hp = std::min(maxHp, p.hp + 0.18 * dt);
 
   // 12. Torch. 13. Campfires, drills and farms.
   const bool raining = weather(s).raining;
