@@ -163,8 +163,8 @@ class RenderTest : public ::testing::Test {
   GameState state;
 };
 
-TEST_F(RenderTest, ConstructionPreloadsSpritesAndSizesTheBuffer) {
-  EXPECT_EQ(surface.requested.size(), kPreloadedSpriteCount);
+TEST_F(RenderTest, ConstructionAsksForNoPictureAndSizesTheBuffer) {
+  EXPECT_TRUE(surface.requested.empty()) << "pictures wait for a frame that wants them";
   EXPECT_EQ(surface.bufferWidth, 1280);
   EXPECT_EQ(surface.bufferHeight, 820);
   EXPECT_DOUBLE_EQ(renderer.zoom, 1);
@@ -541,14 +541,14 @@ TEST(DrawList, InternsTextsOncePerPage) {
   EXPECT_EQ(list.textCount(), 0u);
 }
 
-// The page keeps each picture as a whole document. One no frame has drawn
-// for a while is let go; when a raster of a new size needs it again, it is
-// asked for once and a raster of another size stands in until it is back.
+// The page keeps each picture as a whole document. A picture is asked for
+// when a frame first wants it; one no frame has drawn for a while is let go;
+// when a raster of a new size needs it again, it is asked for once and a
+// raster of another size stands in until it is back.
 TEST(RenderPictures, APictureOutOfSightIsLetGoAndAskedForAgainAtANewSize) {
   installGame();
   MemorySurface surface;
   WorldRenderer renderer{surface};
-  for (int i : std::set<int>(surface.requested)) renderer.spriteLoaded(i);
   const int tree = spriteIndex("tree"), rock = spriteIndex("rock");
   GameState state = newOdysseyJourney();
   state.nodes.clear();
@@ -579,6 +579,13 @@ TEST(RenderPictures, APictureOutOfSightIsLetGoAndAskedForAgainAtANewSize) {
     return seen;
   };
 
+  EXPECT_TRUE(frame(rock).drawn.empty()) << "not loaded yet";
+  EXPECT_TRUE(surface.requested.count(tree) && surface.requested.count(rock));
+  EXPECT_FALSE(surface.requested.count(spriteIndex("archive"))) << "nothing here shows it";
+  renderer.needsRender = false;
+  for (int i : std::set<int>(surface.requested)) renderer.spriteLoaded(i);
+  EXPECT_TRUE(renderer.needsRender) << "the frame had to leave them out";
+
   const Seen rockFirst = frame(rock);
   ASSERT_EQ(rockFirst.made.size(), 1u);
   ASSERT_EQ(rockFirst.drawn, rockFirst.made);
@@ -587,7 +594,6 @@ TEST(RenderPictures, APictureOutOfSightIsLetGoAndAskedForAgainAtANewSize) {
   EXPECT_FALSE(surface.released.count(tree)) << "drawn every frame";
   EXPECT_TRUE(surface.released.count(rock));
   EXPECT_FALSE(surface.requested.count(rock));
-  EXPECT_TRUE(surface.released.count(spriteIndex("archive"))) << "never drawn";
 
   // The rock is back, closer: it wants a raster of a new size.
   state.nodes = both;

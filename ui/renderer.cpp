@@ -140,8 +140,9 @@ WorldRenderer::WorldRenderer(Surface& surface)
   // The home terrain is drawn by the second picture (see render).
   terrainId_ = "home";
   terrainPending_ = true;
-  for (std::size_t i = 0; i < kSprites.size(); ++i)
-    if (kSprites[i].preloaded) askAgain(static_cast<int>(i));
+  // Pictures are asked for by the first frame that wants one, not all at
+  // start: in WebKit each held picture is a whole document, and loading all
+  // of them at once left the window's heap that much larger for good.
   resize();
 }
 
@@ -173,10 +174,9 @@ void WorldRenderer::spriteLoaded(int sprite) {
   if (sprite < 0 || static_cast<std::size_t>(sprite) >= loaded_.size() || loaded_[sprite]) return;
   loaded_[sprite] = true;
   spriteNeeded_[sprite] = drawn_;
-  // A picture a drawn frame had to leave out, and the moment every picture is
-  // in, are each worth one more frame behind an open panel.
+  // A picture a drawn frame had to leave out is worth one more frame behind
+  // an open panel.
   if (wanted_[sprite]) needsRender = true;
-  if (kSprites[sprite].preloaded && ++preloadedLoaded_ == kPreloadedSpriteCount) needsRender = true;
 }
 
 void WorldRenderer::askAgain(int sprite) {

@@ -193,7 +193,6 @@ class WorldRenderer : public Painter {
   // The raster to draw a picture from at w x h device pixels (0: the picture
   // itself); while the picture is away, one of another size.
   int raster(int sprite, std::string_view name, int w, int h);
-  std::size_t preloadedLoaded_ = 0;
   // The terrain picture in tiles: a browser draws a frame's copy from one
   // picture this large at once, in the middle of the frame, rather than with
   // the rest when the page paints. Each tile holds a rim of its neighbours.

@@ -1,5 +1,6 @@
 // Every picture in assets/: its SVG view box and whether the world renderer
-// loads it at start. The rest are bag icons that only panels show.
+// draws it (loading it when a frame first wants it). The rest are bag icons
+// that only panels show.
 #pragma once
 
 #include <array>

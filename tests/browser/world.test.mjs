@@ -159,25 +159,38 @@ await run({
     }
   },
 
-  async 'pictures out of sight are let go and those in view kept'() {
+  async 'pictures are asked for when in view, and those out of sight let go'() {
     const { page, url, problems, close } = await openGame();
     try {
       await page.addInitScript(() => {
+        const asked = (window.qiongliAsked = []);
         const dropped = (window.qiongliDropped = []);
+        const name = (src) => String(src || '').split('/').pop();
+        const src = Object.getOwnPropertyDescriptor(HTMLImageElement.prototype, 'src');
+        Object.defineProperty(HTMLImageElement.prototype, 'src', {
+          get: src.get,
+          set(value) {
+            asked.push(name(value));
+            src.set.call(this, value);
+          },
+        });
         const remove = HTMLImageElement.prototype.removeAttribute;
-        HTMLImageElement.prototype.removeAttribute = function (name) {
-          if (name === 'src') dropped.push((this.getAttribute('src') || '').split('/').pop());
-          return remove.call(this, name);
+        HTMLImageElement.prototype.removeAttribute = function (attr) {
+          if (attr === 'src') dropped.push(name(this.getAttribute('src')));
+          return remove.call(this, attr);
         };
       });
       await boot(page, url);
       await page.click('[data-do="start"]');
       await page.waitForSelector('#overlay', { state: 'hidden' });
       await page.waitForTimeout(6500);
-      const dropped = await page.evaluate(() => window.qiongliDropped);
-      console.log(`     pictures let go after 6.5 s: ${dropped.length}`);
-      assert(dropped.length >= 100, `most pictures are of things not in view (${dropped.length} let go)`);
+      const { asked, dropped } = await page.evaluate(() => ({ asked: window.qiongliAsked, dropped: window.qiongliDropped }));
+      console.log(`     pictures asked for: ${asked.length}, let go after 6.5 s: ${dropped.length}`);
+      for (const wanted of ['tree.svg', 'player.svg']) assert(asked.includes(wanted), `${wanted} is in view`);
+      assert(!asked.includes('wormhole.svg'), 'nothing on the home island shows a wormhole');
+      assert(asked.length < 68, `only what the camera came near is asked for (${asked.length})`);
       assert(new Set(dropped).size === dropped.length, 'each let go once');
+      assert(dropped.every((d) => asked.includes(d)), 'only what was asked for is let go');
       for (const kept of ['tree.svg', 'player.svg'])
         assert(!dropped.includes(kept), `${kept} is drawn every frame and kept`);
       assert(problems.length === 0, problems.join('\n'));
