@@ -430,5 +430,26 @@ TEST_F(AppTest, TheBenchmarksTenfoldMapIsNeverSaved) {
   EXPECT_EQ(store.values["qiongli.survival.v9"], saved);
 }
 
+// The benchmark's crowded view in a tenfold map: the copies stay east of
+// anything a walk round the player sees, so what the walk draws is unchanged.
+TEST_F(AppTest, TheBenchmarksCopiesOutOfSightStayEastOfTheWalk) {
+  boot();
+  app->action("start");
+  const GameState before = app->state();
+  app->crowdForBenchmark(10, true);
+  const GameState& after = app->state();
+  ASSERT_EQ(after.nodes.size(), 10 * before.nodes.size());
+  for (std::size_t i = 0; i < after.nodes.size(); ++i) {
+    if (i < before.nodes.size()) {
+      EXPECT_EQ(after.nodes[i].x, before.nodes[i].x);
+      continue;
+    }
+    EXPECT_GE(after.nodes[i].x, before.player.x + 1400) << after.nodes[i].id;
+    EXPECT_LE(after.nodes[i].x, 3300) << after.nodes[i].id;
+  }
+  for (std::size_t i = before.buildings.size(); i < after.buildings.size(); ++i)
+    EXPECT_GE(after.buildings[i].x, before.player.x + 1400) << after.buildings[i].id;
+}
+
 }  // namespace
 }  // namespace qiongli

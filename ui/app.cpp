@@ -462,14 +462,16 @@ std::string App::diagnostics() const {
          ",\n    \"buildings\": " + std::to_string(state_.buildings.size()) + "\n  }\n}";
 }
 
-void App::crowdForBenchmark(int scale) {
+void App::crowdForBenchmark(int scale, bool outOfSight) {
   ui_.autosaveEnabled = false;
   const std::size_t nodes = state_.nodes.size(), buildings = state_.buildings.size();
-  // Each copy moves by a fixed step, wrapped within the island's box, to the
-  // next spot on land.
-  auto spot = [](double x, double y, int copy, int attempt) {
+  // Each copy moves by a fixed step, wrapped within the island's box (or its
+  // east), to the next spot on land.
+  const double west = outOfSight ? std::min(state_.player.x + 1400, 3000.0) : 300;
+  auto spot = [west](double x, double y, int copy, int attempt) {
     double k = copy * 7 + attempt;
-    return Point{300 + std::fmod(x - 300 + k * 733.3, 3000), 350 + std::fmod(y - 350 + k * 457.7, 2150)};
+    return Point{west + std::fmod(x - west + k * 733.3, 3300 - west),
+                 350 + std::fmod(y - 350 + k * 457.7, 2150)};
   };
   auto copy = [&](auto& list, std::size_t count, int k) {
     for (std::size_t i = 0; i < count; ++i) {

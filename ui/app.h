@@ -254,9 +254,10 @@ class App {
   // The drawing diagnostics as JSON.
   std::string diagnostics() const;
   // For the frame benchmark: the current map's nodes and buildings copied
-  // over the island until it holds `scale` times as many. No save can hold
-  // such a map, so saving stops for the rest of the page's life.
-  void crowdForBenchmark(int scale);
+  // over the island until it holds `scale` times as many; with `outOfSight`,
+  // only over its east, beyond what a walk round the player sees. No save can
+  // hold such a map, so saving stops for the rest of the page's life.
+  void crowdForBenchmark(int scale, bool outOfSight = false);
   // The photo file's name for the current journey.
   std::string photoName() const;
   // Whether the layout is the compact one now.

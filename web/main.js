@@ -154,7 +154,7 @@
 
     // The drawing diagnostics, for the settings panel and the benchmark.
     window.qiongliDiagnostics = () => JSON.parse(game.UTF8ToString(game._qiongli_diagnostics()));
-    window.qiongliBenchScene = (scale) => game._qiongli_bench_scene(scale);
+    window.qiongliBenchScene = (scale, outOfSight) => game._qiongli_bench_scene(scale, outOfSight ? 1 : 0);
 
     // Controllers (standard mapping): polled each frame before it is stepped;
     // the game picks the one that drives.

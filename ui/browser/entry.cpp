@@ -327,8 +327,8 @@ EMSCRIPTEN_KEEPALIVE void qiongli_file_chosen(int request, int tooLarge, const c
   if (qiongli::page) qiongli::page->app.fileChosen(request, tooLarge != 0, text ? text : "");
 }
 
-EMSCRIPTEN_KEEPALIVE void qiongli_bench_scene(int scale) {
-  if (page && scale > 1 && scale <= 20) page->app.crowdForBenchmark(scale);
+EMSCRIPTEN_KEEPALIVE void qiongli_bench_scene(int scale, int outOfSight) {
+  if (page && scale > 1 && scale <= 20) page->app.crowdForBenchmark(scale, outOfSight != 0);
 }
 
 EMSCRIPTEN_KEEPALIVE const char* qiongli_diagnostics() {

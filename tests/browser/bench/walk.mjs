@@ -1,6 +1,8 @@
 // A scripted 30 s walk in headless Chromium, on the default journey, on a
-// crowded map (1,500 nodes, 300 buildings, at dusk: as many as a save holds)
-// and on ten times that crowd (15,000 nodes, 3,000 buildings). Reports the frame
+// crowded map (1,500 nodes, 300 buildings, at dusk: as many as a save holds),
+// on ten times that crowd over the same island (15,000 nodes, 3,000
+// buildings), and on the crowded map with the other nine tenths east of what
+// the walk sees (tenfold-map: what a frame costs follows the view). Reports the frame
 // summary of the game's own statistics: fps, cpuP95 (ms spent drawing a
 // frame, 95th percentile) and slowFrames (gaps over 50 ms). The statistics
 // keep the last 180 frames, so the walk reads them every 3 s and reports each
@@ -80,7 +82,7 @@ function crowd(size) {
   };
 }
 
-async function walk(name, edit, scale = 1) {
+async function walk(name, edit, scale = 1, outOfSight = false) {
   const { page, url, problems, close } = await openGame({ width: WIDTH, height: HEIGHT });
   try {
     await page.goto(url);
@@ -100,7 +102,7 @@ async function walk(name, edit, scale = 1) {
     }
     await page.waitForSelector('#overlay', { state: 'hidden' });
     // More than a save may hold: the game copies its map over itself.
-    if (scale > 1) await page.evaluate((k) => window.qiongliBenchScene(k), scale);
+    if (scale > 1) await page.evaluate(([k, away]) => window.qiongliBenchScene(k, away), [scale, outOfSight]);
     await page.waitForTimeout(1500);  // pictures decoded, first rasters made
     const windows = [], splits = [];
     for (const keys of ROUTE) {
@@ -153,3 +155,4 @@ const only = process.argv[2];
 if (!only || only === 'default') await walk('default');
 if (!only || only === 'crowded') await walk('crowded', crowd({ nodes: 1500, buildings: 300 }));
 if (!only || only === 'tenfold') await walk('tenfold', crowd({ nodes: 1500, buildings: 300 }), 10);
+if (!only || only === 'tenfold-map') await walk('tenfold-map', crowd({ nodes: 1500, buildings: 300 }), 10, true);
