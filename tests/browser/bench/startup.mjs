@@ -53,6 +53,10 @@ for (let run = 0; run < RUNS; run++) {
   try {
     await page.goto(url);
     results.cold.push(phases(await measure(page)));
+    // The cold page goes on working after its pictures are in (the map's
+    // picture, the browser's optimising compiler); a reload in the middle of
+    // that measures the two pages' contest, not a warm start.
+    await page.waitForTimeout(2000);
     await page.reload();
     results.warm.push(phases(await measure(page)));
     await page.waitForSelector('#panel .welcome-card [data-do="start"]');
