@@ -183,7 +183,7 @@ static_assert(std::size(kRows) == kSpriteCount, "one row per picture in assets/"
 static_assert(std::count_if(std::begin(kRows), std::end(kRows),
                             [](const SpriteInfo& s) { return s.preloaded; }) ==
                   kPreloadedSpriteCount,
-              "the renderer preloads exactly the world pictures");
+              "the renderer draws exactly the world pictures");
 
 }  // namespace
 
